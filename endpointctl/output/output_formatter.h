@@ -1,0 +1,41 @@
+// The formatter family: the abstract interface with its default operations,
+// creation from a format value, and the device writer that turns one
+// endpoint record into the field writes that --fields and --singlestate select.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "defsound/device.h"
+#include "output/output_options.h"
+
+class WideOutput;
+
+// Labels of the 14 output fields, by field number.
+extern const wchar_t* const OutputFieldNames[14];
+
+class OutputFormatter {
+public:
+    virtual ~OutputFormatter() = default;
+    virtual void BeginOutput(bool single);
+    virtual void BeginDevice();
+    virtual void EndDevice();
+    virtual void EndOutput();
+    virtual void WriteStateFlags(int field, std::uint32_t state);
+    virtual void WriteFlow(int field, std::int32_t flow);
+    virtual void WriteUnsigned(int field, std::uint64_t value);
+    virtual void WriteSigned(int field, std::int64_t value);
+    virtual void WriteInt(int field, std::int32_t value);
+    virtual void WriteBool(int field, bool value);
+    virtual void WriteString(int field, std::string_view value);
+    virtual void WriteWideString(int field, std::wstring_view value) = 0;
+};
+
+// A new formatter writing to `out` (the standard output by default); none
+// for a format value outside 0 to 3.
+std::unique_ptr<OutputFormatter> CreateOutputFormatter(std::int32_t format);
+std::unique_ptr<OutputFormatter> CreateOutputFormatter(std::int32_t format, WideOutput& out);
+
+void WriteDevice(const DefSound::CDevice& device, std::uint64_t index, const OutputOptions& options,
+                 OutputFormatter& formatter);

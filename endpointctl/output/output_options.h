@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+enum OutputFormat : std::int32_t { Multiline = 0, Raw = 1, CSV = 2, JSON = 3 };
+
+enum FieldGroup : std::int32_t {
+    FieldIndex = 1,
+    FieldID = 2,
+    FieldName = 4,
+    FieldDescription = 8,
+    FieldState = 16,
+    FieldFlow = 32,
+    FieldDefaults = 64,
+    FieldGuid = 128,
+    FieldAll = 255,
+};
+
+// The settings of `get` that decide what a formatter writes.
+struct OutputOptions {
+    std::int32_t format = Multiline;
+    std::vector<std::int32_t> fields;  // FieldGroup flags; empty means all
+    bool singleState = false;
+};
