@@ -1,0 +1,13 @@
+// UTF-8 <-> wide text for the stand-in platform, where wchar_t holds UTF-32.
+// Invalid sequences (and lone surrogates) become U+FFFD; nothing is cut short.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::wstring DecodeUtf8(std::string_view text);
+std::string EncodeUtf8(std::wstring_view text);
+
+}  // namespace platform

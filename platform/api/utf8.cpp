@@ -1,0 +1,115 @@
+#include "platform/utf8.h"
+
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+void Append(std::string& out, char32_t c) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::wstring DecodeUtf8(std::string_view text) {
+    std::wstring out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            out += static_cast<wchar_t>(lead);
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t c = 0;
+        char32_t minimum = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, c = lead & 0x1F, minimum = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3, c = lead & 0x0F, minimum = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, c = lead & 0x07, minimum = 0x10000;
+        }
+        // Take the longest valid prefix; one U+FFFD stands for each maximal bad part.
+        std::size_t taken = 1;
+        bool valid = length != 0;
+        for (; valid && taken < length; ++taken) {
+            if (i + taken >= n || !IsContinuation(static_cast<unsigned char>(text[i + taken]))) {
+                valid = false;
+                break;
+            }
+            c = (c << 6) | (static_cast<unsigned char>(text[i + taken]) & 0x3F);
+            // Reject overlong forms and surrogates as early as the second byte shows them.
+            if (taken == 1) {
+                const auto second = static_cast<unsigned char>(text[i + 1]);
+                if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+                    (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
+                    valid = false;
+                    break;
+                }
+            }
+        }
+        if (valid && c >= minimum) {
+            if constexpr (sizeof(wchar_t) == 2) {
+                if (c >= 0x10000) {
+                    c -= 0x10000;
+                    out += static_cast<wchar_t>(0xD800 + (c >> 10));
+                    out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+                } else {
+                    out += static_cast<wchar_t>(c);
+                }
+            } else {
+                out += static_cast<wchar_t>(c);
+            }
+            i += length;
+        } else {
+            out += static_cast<wchar_t>(kReplacement);
+            i += taken == 0 ? 1 : taken;
+        }
+    }
+    return out;
+}
+
+std::string EncodeUtf8(std::wstring_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[i]));
+        if constexpr (sizeof(wchar_t) == 2) {
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
+                const char32_t low = static_cast<char32_t>(static_cast<std::uint16_t>(text[i + 1]));
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                    ++i;
+                }
+            }
+        }
+        Append(out, c);
+    }
+    return out;
+}
+
+}  // namespace platform
