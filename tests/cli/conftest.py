@@ -1,0 +1,69 @@
+"""Runs endpointctl-sim on small machine files and collects what it did."""
+import json
+import os
+import pathlib
+import shutil
+import subprocess
+from dataclasses import dataclass
+from typing import Optional
+
+import pytest
+
+MACHINES = pathlib.Path(__file__).parent / "machines"
+TRACE_FILE = "AudioEndPointTrace.err"
+
+
+@dataclass
+class Run:
+    stdout: bytes
+    stderr: bytes
+    status: int
+    trace: Optional[str]  # content of the trace file, None when not written
+    machine: pathlib.Path  # the machine file the run used (policy calls rewrite it)
+
+    @property
+    def out(self) -> str:
+        return self.stdout.decode("utf-8")
+
+    @property
+    def err(self) -> str:
+        return self.stderr.decode("utf-8")
+
+
+def sim_binary() -> str:
+    path = os.environ.get("ENDPOINTCTL_SIM_BIN")
+    if not path:
+        pytest.fail("ENDPOINTCTL_SIM_BIN is not set; run the suite through ctest")
+    return path
+
+
+@pytest.fixture
+def sim(tmp_path):
+    """sim(machine, *args): machine is a dict (written as JSON), the name of a
+    file in machines/ (copied, so policy calls never change the repo), or a
+    path used as it is."""
+    temp = tmp_path / "temp"
+    temp.mkdir()
+
+    def run(machine, *args, env=None, timeout=30):
+        if isinstance(machine, dict):
+            path = tmp_path / "machine.json"
+            path.write_text(json.dumps(machine, ensure_ascii=False), encoding="utf-8")
+        elif isinstance(machine, pathlib.Path):
+            path = machine
+        else:
+            path = tmp_path / machine
+            if not path.exists():
+                shutil.copy(MACHINES / machine, path)
+        trace_path = temp / TRACE_FILE
+        if trace_path.exists():
+            trace_path.unlink()
+        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TMPDIR": str(temp),
+                       "ENDPOINTCTL_SIM": str(path)}
+        environment.update(env or {})
+        done = subprocess.run([sim_binary(), *args], capture_output=True, env=environment,
+                              timeout=timeout, stdin=subprocess.DEVNULL)
+        trace = trace_path.read_text() if trace_path.exists() else None
+        return Run(done.stdout, done.stderr, done.returncode, trace, path)
+
+    return run
