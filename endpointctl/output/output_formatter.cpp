@@ -1,0 +1,140 @@
+#include "output/output_formatter.h"
+
+#include <string>
+
+#include "commands/option_tables.h"
+#include "defsound/trace.h"
+#include "main/text_conversion.h"
+#include "main/wide_output.h"
+#include "output/output_formatter_csv.h"
+#include "output/output_formatter_json.h"
+#include "output/output_formatter_multiline.h"
+#include "output/output_formatter_raw.h"
+
+const wchar_t* const OutputFieldNames[14] = {
+    L"Index",      L"ID",        L"Name",           L"Description",       L"Flow",
+    L"State",      L"Active",    L"Disabled",       L"NotPresent",        L"Unplugged",
+    L"DefaultConsole",           L"DefaultMultimedia",                    L"DefaultCommunications",
+    L"Guid",
+};
+
+std::wstring UnsignedDecimalText(std::uint64_t value) {
+    constexpr std::size_t kMaxDigits = 20;  // 18446744073709551615
+    wchar_t digits[kMaxDigits];
+    std::size_t start = kMaxDigits;
+    do {
+        digits[--start] = static_cast<wchar_t>(L'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return std::wstring(digits + start, digits + kMaxDigits);
+}
+
+std::wstring SignedDecimalText(std::int64_t value) {
+    if (value >= 0) return UnsignedDecimalText(static_cast<std::uint64_t>(value));
+    // Negating in unsigned arithmetic keeps the lowest value representable.
+    return L"-" + UnsignedDecimalText(0 - static_cast<std::uint64_t>(value));
+}
+
+void OutputFormatter::BeginOutput(bool) {}
+void OutputFormatter::BeginDevice() {}
+void OutputFormatter::EndDevice() {}
+void OutputFormatter::EndOutput() {}
+
+void OutputFormatter::WriteStateFlags(int field, std::uint32_t state) {
+    std::wstring text;
+    for (std::uint32_t flag : {1u, 2u, 4u, 8u}) {
+        if ((state & flag) == 0) continue;
+        if (!text.empty()) text += L" | ";
+        text += StateNames.at(static_cast<std::int32_t>(flag));
+    }
+    WriteWideString(field, text);
+}
+
+void OutputFormatter::WriteFlow(int field, std::int32_t flow) {
+    auto name = FlowNames.find(flow);
+    // Endpoints only report known flows; anything else is shown as its number.
+    if (name == FlowNames.end()) {
+        WriteWideString(field, SignedDecimalText(flow));
+        return;
+    }
+    WriteWideString(field, name->second);
+}
+
+void OutputFormatter::WriteUnsigned(int field, std::uint64_t value) { WriteWideString(field, UnsignedDecimalText(value)); }
+
+void OutputFormatter::WriteSigned(int field, std::int64_t value) { WriteWideString(field, SignedDecimalText(value)); }
+
+void OutputFormatter::WriteInt(int field, std::int32_t value) { WriteWideString(field, SignedDecimalText(value)); }
+
+void OutputFormatter::WriteBool(int field, bool value) { WriteWideString(field, value ? L"true" : L"false"); }
+
+void OutputFormatter::WriteString(int field, std::string_view value) { WriteWideString(field, Utf8ToWide(value)); }
+
+std::unique_ptr<OutputFormatter> CreateOutputFormatter(std::int32_t format) {
+    return CreateOutputFormatter(format, StandardOutput());
+}
+
+std::unique_ptr<OutputFormatter> CreateOutputFormatter(std::int32_t format, WideOutput& out) {
+    DefSound::WriteTrace(51);
+    switch (format) {
+    case Multiline:
+        DefSound::WriteTrace(52);
+        return std::make_unique<OutputFormatterMultiline>(out);
+    case Raw:
+        DefSound::WriteTrace(53);
+        return std::make_unique<OutputFormatterRaw>(out);
+    case CSV:
+        DefSound::WriteTrace(54);
+        return std::make_unique<OutputFormatterCSV>(out);
+    case JSON:
+        DefSound::WriteTrace(55);
+        return std::make_unique<OutputFormatterJSON>(out);
+    default:
+        DefSound::WriteTrace(56);
+        return nullptr;
+    }
+}
+
+void WriteDevice(const DefSound::CDevice& device, std::uint64_t index, const OutputOptions& options,
+                 OutputFormatter& formatter) {
+    DefSound::WriteTrace(57);
+    DefSound::WriteTrace(123);
+    std::int32_t mask = 0;
+    for (std::int32_t group : options.fields) mask |= group;
+    DefSound::WriteTrace(124);
+    if (mask == 0) mask = FieldAll;
+
+    formatter.BeginDevice();
+    DefSound::WriteTrace(58);
+    if (mask & FieldIndex) formatter.WriteUnsigned(0, index);
+    DefSound::WriteTrace(59);
+    if (mask & FieldID) formatter.WriteWideString(1, device.id);
+    DefSound::WriteTrace(60);
+    if (mask & FieldGuid) formatter.WriteWideString(13, device.guid);
+    DefSound::WriteTrace(61);
+    if (mask & FieldName) formatter.WriteWideString(2, device.name);
+    DefSound::WriteTrace(62);
+    if (mask & FieldDescription) formatter.WriteWideString(3, device.description);
+    DefSound::WriteTrace(63);
+    if (mask & FieldFlow) formatter.WriteFlow(4, device.flow);
+    if (mask & FieldState) {
+        if (options.singleState) {
+            DefSound::WriteTrace(64);
+            formatter.WriteStateFlags(5, device.state);
+        } else {
+            DefSound::WriteTrace(65);
+            formatter.WriteBool(6, (device.state & 1u) != 0);
+            formatter.WriteBool(7, (device.state & 2u) != 0);
+            formatter.WriteBool(8, (device.state & 4u) != 0);
+            formatter.WriteBool(9, (device.state & 8u) != 0);
+        }
+    }
+    DefSound::WriteTrace(66);
+    if (mask & FieldDefaults) {
+        formatter.WriteBool(10, device.isDefault[0]);
+        formatter.WriteBool(11, device.isDefault[1]);
+        formatter.WriteBool(12, device.isDefault[2]);
+    }
+    DefSound::WriteTrace(67);
+    formatter.EndDevice();
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "defsound/device.h"
@@ -36,6 +37,11 @@ public:
 // for a format value outside 0 to 3.
 std::unique_ptr<OutputFormatter> CreateOutputFormatter(std::int32_t format);
 std::unique_ptr<OutputFormatter> CreateOutputFormatter(std::int32_t format, WideOutput& out);
+
+// Plain decimal text: most significant digit first, no leading zeros, no
+// grouping, "-" before a negative value.
+std::wstring UnsignedDecimalText(std::uint64_t value);
+std::wstring SignedDecimalText(std::int64_t value);
 
 void WriteDevice(const DefSound::CDevice& device, std::uint64_t index, const OutputOptions& options,
                  OutputFormatter& formatter);

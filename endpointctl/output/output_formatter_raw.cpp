@@ -1,0 +1,9 @@
+#include "output/output_formatter_raw.h"
+
+#include "main/wide_output.h"
+
+void OutputFormatterRaw::WriteWideString(int, std::wstring_view value) {
+    if (valueCount > 0) out.EndLine();
+    out.Write(value);
+    ++valueCount;
+}

@@ -1,0 +1,28 @@
+// JSON: an array of objects for a list, a bare object for one selected
+// record; one member per field, in the order the fields arrive.
+#pragma once
+
+#include <cstdint>
+
+#include "output/output_formatter.h"
+
+class OutputFormatterJSON : public OutputFormatter {
+public:
+    explicit OutputFormatterJSON(WideOutput& out) : out(out) {}
+
+    void BeginOutput(bool single) override;
+    void BeginDevice() override;
+    void EndDevice() override;
+    void EndOutput() override;
+    void WriteInt(int field, std::int32_t value) override;
+    void WriteBool(int field, bool value) override;
+    void WriteWideString(int field, std::wstring_view value) override;
+
+private:
+    void WriteMemberPrefix(int field);
+
+    WideOutput& out;
+    bool single = false;
+    std::int32_t deviceCount = 0;
+    std::int32_t fieldCount = 0;
+};
