@@ -1,0 +1,158 @@
+// Enumeration of the endpoints into records, and the marks of the defaults.
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "defsound/com_create.h"
+#include "defsound/com_identifiers.h"
+#include "defsound/com_ptr.h"
+#include "defsound/com_values.h"
+#include "defsound/device.h"
+#include "defsound/enumeration.h"
+#include "defsound/errors.h"
+#include "defsound/roles.h"
+#include "main/wide_output.h"
+
+namespace DefSound {
+
+namespace {
+
+constexpr const wchar_t* kFallbackIconPath = L"%windir%\\system32\\mmres.dll,-3010";
+
+struct PropertyRead {
+    const PROPERTYKEY& key;
+    const wchar_t* argumentText;
+    const wchar_t* typeMessage;
+    const wchar_t* fallback;
+};
+
+// A call that reports success but leaves its interface null has failed too.
+HRESULT Checked(HRESULT hr, const void* result) { return SUCCEEDED(hr) && result == nullptr ? E_POINTER : hr; }
+
+void ThrowIfFailed(HRESULT hr, const wchar_t* call, std::int32_t traceCode) {
+    if (FAILED(hr)) throw CError(CallFailedMessage(call, L"(...)"), hr, traceCode);
+}
+
+std::wstring ReadTextProperty(IPropertyStore& store, const PropertyRead& read) {
+    PropertyValue value;
+    HRESULT hr = store.GetValue(read.key, value.Put());
+    if (FAILED(hr)) throw CError(CallFailedMessage(L"IPropertyStore::GetValue", read.argumentText), hr, 0);
+    if (value.Get().vt != VT_LPWSTR) throw CError(read.typeMessage, 0, 0);
+    const wchar_t* text = value.Get().pwszVal;
+    return text != nullptr ? std::wstring(text) : std::wstring();
+}
+
+// Property reads never fail the enumeration: the field takes its fallback.
+std::wstring ReadProperty(IPropertyStore& store, const PropertyRead& read) {
+    try {
+        return ReadTextProperty(store, read);
+    } catch (const CError&) {
+        return read.fallback;
+    }
+}
+
+void ReadDevice(IMMDeviceCollection& collection, UINT index, CDevice& record) {
+    ComPtr<IMMDevice> device;
+    ThrowIfFailed(Checked(collection.Item(index, device.Put()), device.Get()), L"IMMDeviceCollection::Item", 42);
+
+    ComPtr<IMMEndpoint> endpoint;
+    ThrowIfFailed(Checked(device->QueryInterface(kIidMMEndpoint, endpoint.PutVoid()), endpoint.Get()),
+                  L"IMMDevice::QueryInterface", 43);
+
+    EDataFlow flow = eRender;
+    ThrowIfFailed(endpoint->GetDataFlow(&flow), L"IMMEndpoint::GetDataFlow", 44);
+
+    DWORD state = 0;
+    ThrowIfFailed(device->GetState(&state), L"IMMDevice::GetState", 45);
+
+    CoTaskString id;
+    ThrowIfFailed(Checked(device->GetId(id.Put()), id.Get()), L"IMMDevice::GetId", 46);
+
+    ComPtr<IPropertyStore> store;
+    ThrowIfFailed(Checked(device->OpenPropertyStore(STGM_READ, store.Put()), store.Get()),
+                  L"IMMDevice::OpenPropertyStore", 47);
+
+    record.description = ReadProperty(
+        *store.Get(), {kPkeyDeviceDesc, L"(PKEY_Device_DeviceDesc, ...)",
+                       L"Unexpected type of value `PKEY_Device_DeviceDesc'", L""});
+    record.name = ReadProperty(
+        *store.Get(), {kPkeyFriendlyName, L"(PKEY_Device_FriendlyName, ...)",
+                       L"Unexpected type of value `PKEY_Device_FriendlyName'", L""});
+    record.guid = ReadProperty(
+        *store.Get(), {kPkeyAudioEndpointGuid, L"(PKEY_AudioEndpoint_GUID, ...)",
+                       L"Unexpected type of value `PKEY_AudioEndpoint_GUID'", L""});
+    record.iconPath = ReadProperty(
+        *store.Get(), {kPkeyDeviceClassIconPath, L"(PKEY_DeviceClass_IconPath, ...)",
+                       L"Unexpected type of value `PKEY_DeviceClass_IconPath'", kFallbackIconPath});
+    record.id = id.Get();
+    record.flow = static_cast<std::int32_t>(flow);
+    record.state = state;
+    record.isDefault = {false, false, false};
+}
+
+void WriteRoleFailure(const wchar_t* roleName) {
+    WideOutput& err = StandardError();
+    err.Write(L"Can't get default device for role: ");
+    err.Write(roleName);
+    err.EndLine();
+}
+
+}  // namespace
+
+void EnumerateDevices(IMMDeviceEnumerator& enumerator, std::uint32_t stateMask, std::int32_t flow,
+                      std::vector<CDevice>& devices) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ComPtr<IMMDeviceCollection> collection;
+    ThrowIfFailed(Checked(enumerator.EnumAudioEndpoints(static_cast<EDataFlow>(flow), stateMask, collection.Put()),
+                          collection.Get()),
+                  L"IMMDeviceEnumerator::EnumAudioEndpoints", 40);
+    UINT count = 0;
+    ThrowIfFailed(collection->GetCount(&count), L"IMMDeviceCollection::Count", 41);
+    devices.clear();
+    devices.resize(count);
+    for (UINT i = 0; i < count; ++i) ReadDevice(*collection.Get(), i, devices[i]);
+}
+
+void MarkDefaultDevice(IMMDeviceEnumerator& enumerator, std::int32_t role, std::int32_t flow,
+                       std::vector<CDevice>& devices) {
+    ComPtr<IMMDevice> device;
+    ThrowIfFailed(Checked(enumerator.GetDefaultAudioEndpoint(static_cast<EDataFlow>(flow), static_cast<ERole>(role),
+                                                             device.Put()),
+                          device.Get()),
+                  L"IMMDeviceEnumerator::GetDefaultAudioEndpoint", 0);
+    CoTaskString id;
+    ThrowIfFailed(Checked(device->GetId(id.Put()), id.Get()), L"IMMDevice::GetId", 0);
+    for (auto& record : devices) {
+        if (record.flow == flow && record.id == id.Get()) {
+            record.isDefault[static_cast<std::size_t>(role)] = true;
+            break;
+        }
+    }
+}
+
+void CDeviceList::Load() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ComPtr<IMMDeviceEnumerator> enumerator;
+    HRESULT hr = CreateComObject(kClsidMMDeviceEnumerator, kIidMMDeviceEnumerator, enumerator);
+    if (FAILED(hr)) throw CError(L"Create instance of MMDeviceEnumerator failed", hr, 0);
+
+    std::vector<CDevice> loaded;
+    EnumerateDevices(*enumerator.Get(), stateMask, flow, loaded);
+
+    // Each flow's lookup is guarded by itself, so a machine without capture
+    // endpoints still gets its render defaults marked.
+    const std::vector<std::int32_t> flows =
+        flow == 2 ? std::vector<std::int32_t>{1, 0} : std::vector<std::int32_t>{flow};
+    for (const auto& row : RoleDescriptors) {
+        for (std::int32_t lookupFlow : flows) {
+            try {
+                MarkDefaultDevice(*enumerator.Get(), row.role, lookupFlow, loaded);
+            } catch (...) {
+                WriteRoleFailure(row.name);
+            }
+        }
+    }
+    devices = std::make_unique<std::vector<CDevice>>(std::move(loaded));
+}
+
+}  // namespace DefSound

@@ -1,0 +1,88 @@
+#include "main/endpointctl_main.h"
+
+#include <clocale>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "commands/command_get.h"
+#include "commands/command_set_default.h"
+#include "commands/command_set_visibility.h"
+#include "defsound/errors.h"
+#include "defsound/trace.h"
+#include "main/command.h"
+#include "main/exit_status.h"
+#include "main/program_name.h"
+#include "main/text_conversion.h"
+#include "main/wide_output.h"
+
+using DefSound::WriteTrace;
+
+namespace {
+
+constexpr const char* kDescription =
+    "A tool for getting Windows CoreAudio devices information and setting default audio device.\n"
+    "Requires Windows Vista or higher.\n";
+
+int Run(int argc, wchar_t** argv) {
+    WriteTrace(1);
+    std::setlocale(LC_ALL, ".utf8");
+    WriteTrace(2);
+    std::vector<std::unique_ptr<Command>> commands;
+    commands.reserve(3);
+    WriteTrace(3);
+    commands.push_back(std::make_unique<CommandGet>());
+    WriteTrace(4);
+    commands.push_back(std::make_unique<CommandSetDefault>());
+    WriteTrace(5);
+    commands.push_back(std::make_unique<CommandSetVisibility>());
+    WriteTrace(6);
+    CLI::App app{kDescription, ""};
+    WriteTrace(7);
+    for (auto& command : commands) command->Setup(app);
+    WriteTrace(8);
+    app.require_subcommand(1, 1);
+    WriteTrace(9);
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> arguments;
+    arguments.reserve(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+    for (int i = argc - 1; i >= 1; --i) arguments.push_back(WideToUtf8(argv[i]));
+    WriteTrace(10);
+    try {
+        app.name(WideToUtf8(ProgramStem(argc > 0 && argv[0] != nullptr ? argv[0] : L"")));
+        app.parse(arguments);
+    } catch (const CLI::ParseError& error) {
+        WriteTrace(12);
+        return app.exit(error);
+    }
+    WriteTrace(11);
+    try {
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            WriteTrace(1000 + static_cast<int>(i));
+            if (auto code = commands[i]->Run(app)) return *code;
+        }
+    } catch (const DefSound::CError& error) {
+        if (error.traceCode != 0) WriteTrace(error.traceCode + 200);
+        return ExitStatusForLayerError(error);
+    }
+    WriteTrace(15);
+    return 255;
+}
+
+}  // namespace
+
+int EndpointCtlMain(int argc, wchar_t** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        // Out of memory and the like: say so rather than end without a word.
+        WideOutput& err = StandardError();
+        err.Write(L"ERROR: ");
+        err.Write(Utf8ToWide(std::string_view(error.what())));
+        err.EndLine();
+        return 1;
+    }
+}
