@@ -43,5 +43,7 @@ std::unique_ptr<OutputFormatter> CreateOutputFormatter(std::int32_t format, Wide
 std::wstring UnsignedDecimalText(std::uint64_t value);
 std::wstring SignedDecimalText(std::int64_t value);
 
+// Writes one endpoint record, at position `index` of its list, through the
+// formatter: the fields that `options` select, always in the same order.
 void WriteDevice(const DefSound::CDevice& device, std::uint64_t index, const OutputOptions& options,
                  OutputFormatter& formatter);
