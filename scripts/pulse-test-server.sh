@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# A private PulseAudio server for tests, isolated from any system or user
+# server: its socket, configuration, state and log all live in one folder.
+#
+# Usage:
+#   scripts/pulse-test-server.sh start DIR   prints PULSE_SERVER=unix:DIR/native
+#   scripts/pulse-test-server.sh stop DIR    succeeds even when nothing runs
+#
+# The server starts without devices; callers load module-null-sink and
+# module-null-source themselves. DIR also receives, for clients:
+#   client.conf   (PULSE_CLIENTCONFIG) no autospawn, cookie kept in DIR
+#   asound.conf   (ALSA_CONFIG_PATH)   ALSA's default pcm and ctl go to this
+#                                      server through the pulse plugin
+#   runtime/      (PULSE_RUNTIME_PATH)
+set -euo pipefail
+
+readonly start_timeout_tenths=100 # the server must answer within 10 s
+readonly stop_timeout_tenths=50
+
+die() {
+  echo "pulse-test-server: $*" >&2
+  exit 1
+}
+
+usage() {
+  echo "usage: $0 start|stop DIR" >&2
+  exit 2
+}
+
+(($# == 2)) || usage
+action="$1"
+[[ -n "$2" ]] || usage
+dir="$(realpath -m -- "$2")"
+socket="$dir/native"
+pid_file="$dir/runtime/pid"
+log_file="$dir/pulse.log"
+
+# A Unix socket path has to fit in sun_path (108 bytes with its zero).
+((${#socket} < 108)) || die "socket path too long: $socket"
+
+# The server and its clients see only DIR; no D-Bus session, no X11.
+server_env=(
+  env -u DISPLAY -u WAYLAND_DISPLAY -u PULSE_SERVER
+  HOME="$dir/home"
+  XDG_CONFIG_HOME="$dir/home/config"
+  XDG_RUNTIME_DIR="$dir/runtime"
+  PULSE_RUNTIME_PATH="$dir/runtime"
+  PULSE_STATE_PATH="$dir/state"
+  PULSE_CONFIG="$dir/daemon.conf"
+  PULSE_CLIENTCONFIG="$dir/client.conf"
+  DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-session-bus"
+)
+client_env=(
+  env -u DISPLAY
+  PULSE_SERVER="unix:$socket"
+  PULSE_CLIENTCONFIG="$dir/client.conf"
+  PULSE_RUNTIME_PATH="$dir/runtime"
+)
+
+# Prints the pid of this folder's server when it is alive.
+running_pid() {
+  [[ -r "$pid_file" ]] || return 1
+  local pid
+  pid="$(tr -dc 0-9 <"$pid_file")"
+  [[ -n "$pid" && -r "/proc/$pid/cmdline" ]] || return 1
+  # Only a pulseaudio started for this folder counts: pids get reused.
+  local cmdline
+  cmdline="$(tr '\0' ' ' <"/proc/$pid/cmdline")"
+  [[ "$cmdline" == *pulseaudio* && "$cmdline" == *"$dir/server.pa"* ]] || return 1
+  echo "$pid"
+}
+
+# A process that has ended but is not yet reaped (a zombie) counts as gone.
+alive() {
+  local state
+  state="$(sed -E 's/.*\) (.).*/\1/' "/proc/$1/stat" 2>/dev/null)" || return 1
+  [[ -n "$state" && "$state" != Z ]]
+}
+
+server_answers() {
+  "${client_env[@]}" timeout 2 pactl info >/dev/null 2>&1
+}
+
+write_config() {
+  mkdir -p "$dir/home/config" "$dir/state" "$dir/runtime"
+  chmod 700 "$dir/runtime"
+  cat >"$dir/server.pa" <<EOF
+# Only the local protocol; devices are loaded by the tests.
+load-module module-native-protocol-unix socket=$socket auth-anonymous=1
+EOF
+  cat >"$dir/daemon.conf" <<EOF
+exit-idle-time = -1
+realtime-scheduling = no
+high-priority = no
+EOF
+  cat >"$dir/client.conf" <<EOF
+autospawn = no
+cookie-file = $dir/cookie
+EOF
+  # Self-contained: it replaces the system's ALSA configuration, so that
+  # ALSA clients see this server's default devices and nothing else.
+  cat >"$dir/asound.conf" <<EOF
+pcm.!default {
+  type pulse
+  server "unix:$socket"
+}
+ctl.!default {
+  type pulse
+  server "unix:$socket"
+}
+EOF
+}
+
+start() {
+  if pid="$(running_pid)"; then
+    die "a server already runs for $dir (pid $pid); stop it first"
+  fi
+  rm -f "$socket" "$pid_file"
+  write_config
+  : >"$log_file"
+  # As root, pulseaudio runs a per-user style daemon when told --system=no;
+  # daemonizing detaches it from the caller's terminal and pipes.
+  if ! "${server_env[@]}" pulseaudio --system=no --daemonize=yes \
+      --use-pid-file=yes --fail=yes -n --file="$dir/server.pa" \
+      --exit-idle-time=-1 --disallow-exit=yes --realtime=no \
+      --high-priority=no --log-target="file:$log_file" \
+      </dev/null >>"$log_file" 2>&1; then
+    die "pulseaudio did not start; its log ($log_file):"$'\n'"$(tail -n 20 "$log_file")"
+  fi
+  local waited=0
+  until server_answers; do
+    if ((waited >= start_timeout_tenths)); then
+      stop_server
+      die "pulseaudio did not answer within 10 s; its log ($log_file):"$'\n'"$(tail -n 20 "$log_file")"
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  echo "PULSE_SERVER=unix:$socket"
+}
+
+stop_server() {
+  local pid waited
+  if ! pid="$(running_pid)"; then
+    rm -f "$socket"
+    return 0
+  fi
+  kill -TERM "$pid" 2>/dev/null || true
+  for ((waited = 0; waited < stop_timeout_tenths; waited++)); do
+    alive "$pid" || break
+    sleep 0.1
+  done
+  if alive "$pid"; then
+    kill -KILL "$pid" 2>/dev/null || true
+    for ((waited = 0; waited < 20; waited++)); do
+      alive "$pid" || break
+      sleep 0.1
+    done
+  fi
+  rm -f "$socket" "$pid_file"
+}
+
+case "$action" in
+  start)
+    mkdir -p -- "$dir"
+    start
+    ;;
+  stop)
+    [[ -d "$dir" ]] || exit 0
+    stop_server
+    ;;
+  *) usage ;;
+esac
