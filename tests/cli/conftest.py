@@ -45,7 +45,7 @@ def sim(tmp_path):
     temp = tmp_path / "temp"
     temp.mkdir()
 
-    def run(machine, *args, env=None, timeout=30):
+    def run(machine, *args, env=None, timeout=30, argv0=None):
         if isinstance(machine, dict):
             path = tmp_path / "machine.json"
             path.write_text(json.dumps(machine, ensure_ascii=False), encoding="utf-8")
@@ -61,8 +61,10 @@ def sim(tmp_path):
         environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TMPDIR": str(temp),
                        "ENDPOINTCTL_SIM": str(path)}
         environment.update(env or {})
-        done = subprocess.run([sim_binary(), *args], capture_output=True, env=environment,
-                              timeout=timeout, stdin=subprocess.DEVNULL)
+        if env is not None and env.get("ENDPOINTCTL_SIM") is None:
+            environment.pop("ENDPOINTCTL_SIM")
+        done = subprocess.run([argv0 or sim_binary(), *args], executable=sim_binary(), capture_output=True,
+                              env=environment, timeout=timeout, stdin=subprocess.DEVNULL)
         trace = trace_path.read_text() if trace_path.exists() else None
         return Run(done.stdout, done.stderr, done.returncode, trace, path)
 

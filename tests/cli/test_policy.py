@@ -1,0 +1,138 @@
+"""setdefault and setvisibility on the simulated machine, whose policy calls
+rewrite the machine file: what changes, what is refused, and that a failed
+call changes nothing."""
+import json
+
+import pytest
+
+from ids import HDMI, HEADPHONES, HEADSET, HEADSET_MIC, LINE_IN, MICROPHONE, SPEAKERS
+
+BASIC = "basic.json"
+
+
+def default_of(sim, machine_path, flow, role):
+    run = sim(machine_path, "get", "--default", "--flow", flow, "--role", role, "--fields", "ID", "--format", "Raw")
+    return run.out if run.status == 0 else None
+
+
+@pytest.mark.parametrize("options, flow, role, endpoint", [
+    pytest.param([], "Render", "Multimedia", HEADSET, id="defaults-render-multimedia"),
+    pytest.param(["--role", "Console"], "Render", "Console", HEADSET, id="role-name"),
+    pytest.param(["--role", "0"], "Render", "Console", HEADSET, id="role-number"),
+    pytest.param(["--role", "Communications", "--flow", "Render"], "Render", "Communications", SPEAKERS,
+                 id="communications"),
+    pytest.param(["--flow", "Capture"], "Capture", "Multimedia", HEADSET_MIC, id="flow-name"),
+    pytest.param(["--flow", "1", "--role", "2"], "Capture", "Communications", MICROPHONE, id="flow-number"),
+])
+def test_setdefault_makes_the_endpoint_the_default(sim, options, flow, role, endpoint):
+    run = sim(BASIC, "setdefault", "--id", endpoint, *options)
+    assert (run.status, run.stdout, run.stderr, run.trace) == (0, b"", b"", "82")
+    assert default_of(sim, run.machine, flow, role) == endpoint
+    others = {"Console", "Multimedia", "Communications"} - {role}
+    before = {"Render": {"Console": SPEAKERS, "Multimedia": SPEAKERS, "Communications": HEADSET},
+              "Capture": {"Console": MICROPHONE, "Multimedia": MICROPHONE, "Communications": HEADSET_MIC}}
+    for other in others:
+        assert default_of(sim, run.machine, flow, other) == before[flow][other]
+
+
+@pytest.mark.parametrize("endpoint, options", [
+    pytest.param(MICROPHONE, [], id="capture-id-without-flow"),
+    pytest.param(SPEAKERS, ["--flow", "Capture"], id="render-id-with-capture-flow"),
+    pytest.param(SPEAKERS + " ", [], id="trailing-blank"),
+    pytest.param(SPEAKERS.lower(), [], id="id-differs-in-case"),
+    pytest.param("", [], id="empty-id"),
+    pytest.param("Динамики «Зал»", [], id="non-ascii-id-as-typed"),
+])
+def test_setdefault_unknown_id_is_reported_as_typed(sim, endpoint, options):
+    run = sim(BASIC, "setdefault", "--id", endpoint, *options)
+    assert (run.status, run.stdout, run.trace) == (20, b"", "80")
+    assert run.err == f"ERROR: Device with ID '{endpoint}' not found.\n"
+
+
+POLICY_CREATION_FAULT = {"call": "CoCreateInstance(CPolicyConfigVista)", "hr": "0x80070005"}
+
+
+@pytest.mark.parametrize("endpoint, state", [
+    pytest.param(HDMI, 2, id="disabled"),
+    pytest.param(HEADPHONES, 8, id="unplugged"),
+    pytest.param(LINE_IN, 4, id="not-present"),
+])
+def test_setdefault_refuses_an_inactive_endpoint_before_creating_anything(sim, endpoint, state):
+    from test_enumeration import with_faults
+    machine = with_faults(POLICY_CREATION_FAULT)
+    flow = ["--flow", "Capture"] if endpoint == LINE_IN else []
+    run = sim(machine, "setdefault", "--id", endpoint, *flow)
+    assert (run.status, run.stdout, run.stderr, run.trace) == (state, b"", b"", "81")
+
+
+@pytest.mark.parametrize("fault, message, trace", [
+    pytest.param(POLICY_CREATION_FAULT, "Create instance of CPolicyConfigVista failed (0x80070005)", "201",
+                 id="creation"),
+    pytest.param({"call": "IPolicyConfigVista::SetDefaultEndpoint", "hr": "0x80070057"},
+                 "Call IPolicyConfigVista::SetDefaultEndpoint(...) failed (0x80070057)", "202", id="set-call"),
+])
+def test_setdefault_failure_changes_nothing(sim, fault, message, trace):
+    from test_enumeration import with_faults
+    run = sim(with_faults(fault), "get")  # writes the machine file; OleRun also guards the enumerator
+    before = run.machine.read_bytes()
+    run = sim(run.machine, "setdefault", "--id", HEADSET)
+    assert (run.status, run.err, run.trace) == (1, f"ERROR: {message}\n", trace)
+    assert run.machine.read_bytes() == before
+
+
+def test_setvisibility_hides_and_shows_again(sim):
+    hide = sim(BASIC, "setvisibility", "--id", MICROPHONE, "--visible", "false")
+    assert (hide.status, hide.stdout, hide.stderr, hide.trace) == (0, b"", b"", "94")
+    shown = sim(hide.machine, "get", "--id", MICROPHONE, "--singlestate", "--fields", "State", "--format", "Raw")
+    assert shown.out == "Disabled"
+    show = sim(hide.machine, "setvisibility", "--id", MICROPHONE, "--visible", "true")
+    assert (show.status, show.trace) == (0, "94")
+    shown = sim(hide.machine, "get", "--id", MICROPHONE, "--singlestate", "--fields", "State", "--format", "Raw")
+    assert shown.out == "Active"
+
+
+@pytest.mark.parametrize("value, hidden", [
+    pytest.param("false", True, id="false"),
+    pytest.param("0", True, id="zero"),
+    pytest.param("FALSE", True, id="upper-false"),
+    pytest.param("true", False, id="true"),
+    pytest.param("TRUE", False, id="upper-true"),
+    pytest.param("1", False, id="one"),
+])
+def test_visible_is_read_as_a_boolean(sim, value, hidden):
+    run = sim(BASIC, "setvisibility", "--id", SPEAKERS, "--visible", value)
+    assert run.status == 0
+    machine = json.loads(run.machine.read_text(encoding="utf-8"))
+    speakers = next(e for e in machine["endpoints"] if e["id"] == SPEAKERS)
+    assert speakers.get("visible", True) is (not hidden)
+
+
+@pytest.mark.parametrize("endpoint", [
+    pytest.param(HDMI, id="disabled"),
+    pytest.param(HEADPHONES, id="unplugged"),
+    pytest.param(LINE_IN, id="not-present"),
+])
+def test_setvisibility_works_in_any_state(sim, endpoint):
+    run = sim(BASIC, "setvisibility", "--id", endpoint, "--visible", "true")
+    assert (run.status, run.trace) == (0, "94")
+
+
+def test_setvisibility_unknown_id(sim):
+    run = sim(BASIC, "setvisibility", "--id", SPEAKERS.lower(), "--visible", "0")
+    assert (run.status, run.stdout, run.trace) == (30, b"", "93")
+    assert run.err == f"ERROR: Device with ID '{SPEAKERS.lower()}' not found.\n"
+
+
+@pytest.mark.parametrize("fault, message", [
+    pytest.param({"call": "CoCreateInstance(CPolicyConfig)", "hr": "0x80040154"},
+                 "Create instance of CPolicyConfig failed (0x80040154)", id="creation"),
+    pytest.param({"call": "IPolicyConfig::SetEndpointVisibility", "hr": "0x80070005"},
+                 "Call IPolicyConfig::SetEndpointVisibility(...) failed (0x80070005)", id="set-call"),
+])
+def test_setvisibility_failure_leaves_trace_92_and_the_machine_unchanged(sim, fault, message):
+    from test_enumeration import with_faults
+    run = sim(with_faults(fault), "get", "--index", "0")
+    before = run.machine.read_bytes()
+    run = sim(run.machine, "setvisibility", "--id", SPEAKERS, "--visible", "false")
+    assert (run.status, run.err, run.trace) == (1, f"ERROR: {message}\n", "92")
+    assert run.machine.read_bytes() == before
