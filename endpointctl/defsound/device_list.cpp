@@ -27,7 +27,12 @@ struct PropertyRead {
 };
 
 // A call that reports success but leaves its interface null has failed too.
-HRESULT Checked(HRESULT hr, const void* result) { return SUCCEEDED(hr) && result == nullptr ? E_POINTER : hr; }
+// The holder is read here, after the call in the first argument has filled
+// it: the order in which arguments are evaluated is unspecified.
+template <class Holder>
+HRESULT Checked(HRESULT hr, const Holder& result) {
+    return SUCCEEDED(hr) && result.Get() == nullptr ? E_POINTER : hr;
+}
 
 void ThrowIfFailed(HRESULT hr, const wchar_t* call, std::int32_t traceCode) {
     if (FAILED(hr)) throw CError(CallFailedMessage(call, L"(...)"), hr, traceCode);
@@ -53,10 +58,10 @@ std::wstring ReadProperty(IPropertyStore& store, const PropertyRead& read) {
 
 void ReadDevice(IMMDeviceCollection& collection, UINT index, CDevice& record) {
     ComPtr<IMMDevice> device;
-    ThrowIfFailed(Checked(collection.Item(index, device.Put()), device.Get()), L"IMMDeviceCollection::Item", 42);
+    ThrowIfFailed(Checked(collection.Item(index, device.Put()), device), L"IMMDeviceCollection::Item", 42);
 
     ComPtr<IMMEndpoint> endpoint;
-    ThrowIfFailed(Checked(device->QueryInterface(kIidMMEndpoint, endpoint.PutVoid()), endpoint.Get()),
+    ThrowIfFailed(Checked(device->QueryInterface(kIidMMEndpoint, endpoint.PutVoid()), endpoint),
                   L"IMMDevice::QueryInterface", 43);
 
     EDataFlow flow = eRender;
@@ -66,10 +71,10 @@ void ReadDevice(IMMDeviceCollection& collection, UINT index, CDevice& record) {
     ThrowIfFailed(device->GetState(&state), L"IMMDevice::GetState", 45);
 
     CoTaskString id;
-    ThrowIfFailed(Checked(device->GetId(id.Put()), id.Get()), L"IMMDevice::GetId", 46);
+    ThrowIfFailed(Checked(device->GetId(id.Put()), id), L"IMMDevice::GetId", 46);
 
     ComPtr<IPropertyStore> store;
-    ThrowIfFailed(Checked(device->OpenPropertyStore(STGM_READ, store.Put()), store.Get()),
+    ThrowIfFailed(Checked(device->OpenPropertyStore(STGM_READ, store.Put()), store),
                   L"IMMDevice::OpenPropertyStore", 47);
 
     record.description = ReadProperty(
@@ -103,9 +108,9 @@ void EnumerateDevices(IMMDeviceEnumerator& enumerator, std::uint32_t stateMask, 
                       std::vector<CDevice>& devices) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     ComPtr<IMMDeviceCollection> collection;
-    ThrowIfFailed(Checked(enumerator.EnumAudioEndpoints(static_cast<EDataFlow>(flow), stateMask, collection.Put()),
-                          collection.Get()),
-                  L"IMMDeviceEnumerator::EnumAudioEndpoints", 40);
+    ThrowIfFailed(
+        Checked(enumerator.EnumAudioEndpoints(static_cast<EDataFlow>(flow), stateMask, collection.Put()), collection),
+        L"IMMDeviceEnumerator::EnumAudioEndpoints", 40);
     UINT count = 0;
     ThrowIfFailed(collection->GetCount(&count), L"IMMDeviceCollection::Count", 41);
     devices.clear();
@@ -117,11 +122,10 @@ void MarkDefaultDevice(IMMDeviceEnumerator& enumerator, std::int32_t role, std::
                        std::vector<CDevice>& devices) {
     ComPtr<IMMDevice> device;
     ThrowIfFailed(Checked(enumerator.GetDefaultAudioEndpoint(static_cast<EDataFlow>(flow), static_cast<ERole>(role),
-                                                             device.Put()),
-                          device.Get()),
+                                                             device.Put()), device),
                   L"IMMDeviceEnumerator::GetDefaultAudioEndpoint", 0);
     CoTaskString id;
-    ThrowIfFailed(Checked(device->GetId(id.Put()), id.Get()), L"IMMDevice::GetId", 0);
+    ThrowIfFailed(Checked(device->GetId(id.Put()), id), L"IMMDevice::GetId", 0);
     for (auto& record : devices) {
         if (record.flow == flow && record.id == id.Get()) {
             record.isDefault[static_cast<std::size_t>(role)] = true;
