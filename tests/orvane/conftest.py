@@ -55,8 +55,9 @@ def alsa_config(pulse, tmp_path):
     as the default input and the first with outputs as the default output.
     So these pcm names are what orvane must write; ALSA identifiers may
     hold any UTF-8 text. PortAudio 19.6 aborts on a configuration that has
-    neither "default" nor "dmix", so a playback-only "dmix" always comes
-    last (PortAudio lists it after all other devices)."""
+    neither "default" nor "dmix", so every configuration also has a "dmix"
+    that cannot be opened in either direction, which PortAudio then leaves
+    out of its device list."""
     count = 0
 
     def write(capture=(), playback=()):
@@ -64,7 +65,7 @@ def alsa_config(pulse, tmp_path):
         count += 1
         text = "".join(_pulse_pcm(pulse, name, "capture", SOURCE) for name in capture)
         text += "".join(_pulse_pcm(pulse, name, "playback", SINK) for name in playback)
-        text += _pulse_pcm(pulse, "dmix", "playback", SINK)
+        text += "pcm.dmix { type asym }\n"
         path = tmp_path / f"asound-{count}.conf"
         path.write_text(text, encoding="utf-8")
         return path
