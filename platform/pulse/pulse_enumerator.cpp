@@ -69,8 +69,12 @@ HRESULT CreateEnumerator(REFIID iid, void** object) {
                 return E_FAIL;
             }
         }
-        return HandOver(new Enumerator(std::move(snapshot)), iid, object);
+        return HandOver(NewEnumerator(std::move(snapshot)), iid, object);
     });
+}
+
+IMMDeviceEnumerator* NewEnumerator(std::shared_ptr<const Snapshot> snapshot) {
+    return new Enumerator(std::move(snapshot));
 }
 
 HRESULT HandOver(IUnknown* object, REFIID iid, void** result) {

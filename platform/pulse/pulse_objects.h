@@ -20,6 +20,7 @@ HRESULT CreatePolicyConfigVista(REFIID iid, void** object);
 HRESULT CreatePolicyConfig(REFIID iid, void** object);
 
 // Objects with one reference, owned by the caller.
+IMMDeviceEnumerator* NewEnumerator(std::shared_ptr<const Snapshot> snapshot);
 IMMDeviceCollection* NewCollection(std::vector<std::shared_ptr<const Endpoint>> endpoints);
 IMMDevice* NewDevice(std::shared_ptr<const Endpoint> endpoint);
 IPropertyStore* NewPropertyStore(std::shared_ptr<const Endpoint> endpoint);

@@ -1,0 +1,197 @@
+// The COM objects over a built snapshot: unplugged devices, missing
+// defaults and port descriptions, which a test server cannot produce.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "defsound/com_identifiers.h"
+#include "pulse_objects.h"
+
+namespace platform::pulse {
+namespace {
+
+template <class I>
+struct Ref {
+    I* p = nullptr;
+    ~Ref() {
+        if (p != nullptr) p->Release();
+    }
+    I* operator->() const { return p; }
+};
+
+Endpoint Make(EDataFlow flow, std::string name, bool unplugged = false) {
+    Endpoint endpoint;
+    endpoint.flow = flow;
+    endpoint.name = std::move(name);
+    endpoint.description = "desc of " + endpoint.name;
+    endpoint.activePortUnavailable = unplugged;
+    return endpoint;
+}
+
+std::shared_ptr<Snapshot> Sample() {
+    auto snapshot = std::make_shared<Snapshot>();
+    snapshot->endpoints = {Make(eRender, "sink_a"), Make(eRender, "sink_unplugged", true),
+                           Make(eCapture, "source_a"), Make(eCapture, "source_unplugged", true)};
+    snapshot->defaultSink = "sink_a";
+    snapshot->defaultSource = "source_unplugged";
+    return snapshot;
+}
+
+std::wstring IdOf(IMMDevice* device) {
+    LPWSTR id = nullptr;
+    EXPECT_EQ(device->GetId(&id), S_OK);
+    std::wstring text = id != nullptr ? id : L"<null>";
+    CoTaskMemFree(id);
+    return text;
+}
+
+std::vector<std::wstring> Ids(IMMDeviceEnumerator* enumerator, EDataFlow flow, DWORD mask) {
+    Ref<IMMDeviceCollection> collection;
+    EXPECT_EQ(enumerator->EnumAudioEndpoints(flow, mask, &collection.p), S_OK);
+    UINT count = 0;
+    EXPECT_EQ(collection->GetCount(&count), S_OK);
+    std::vector<std::wstring> ids;
+    for (UINT i = 0; i < count; ++i) {
+        Ref<IMMDevice> device;
+        EXPECT_EQ(collection->Item(i, &device.p), S_OK);
+        ids.push_back(IdOf(device.p));
+    }
+    return ids;
+}
+
+struct FilterCase {
+    const char* label;
+    EDataFlow flow;
+    DWORD mask;
+    std::vector<std::wstring> ids;
+};
+
+class Filters : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(Filters, ChooseByFlowAndState) {
+    Ref<IMMDeviceEnumerator> enumerator{NewEnumerator(Sample())};
+    EXPECT_EQ(Ids(enumerator.p, GetParam().flow, GetParam().mask), GetParam().ids);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Filters,
+    ::testing::Values(
+        FilterCase{"all_sinks_then_sources", eAll, DEVICE_STATEMASK_ALL,
+                   {L"sink_a", L"sink_unplugged", L"source_a", L"source_unplugged"}},
+        FilterCase{"render_active", eRender, DEVICE_STATE_ACTIVE, {L"sink_a"}},
+        FilterCase{"capture_unplugged", eCapture, DEVICE_STATE_UNPLUGGED, {L"source_unplugged"}},
+        FilterCase{"disabled_or_absent_none", eAll, DEVICE_STATE_DISABLED | DEVICE_STATE_NOTPRESENT, {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Enumerator, RejectsBadArguments) {
+    Ref<IMMDeviceEnumerator> enumerator{NewEnumerator(Sample())};
+    IMMDeviceCollection* collection = nullptr;
+    EXPECT_EQ(enumerator->EnumAudioEndpoints(static_cast<EDataFlow>(3), 1, &collection), E_INVALIDARG);
+    EXPECT_EQ(enumerator->EnumAudioEndpoints(eAll, 0x10, &collection), E_INVALIDARG);
+    EXPECT_EQ(collection, nullptr);
+    IMMDevice* device = nullptr;
+    EXPECT_EQ(enumerator->GetDefaultAudioEndpoint(eAll, eConsole, &device), E_INVALIDARG);
+    EXPECT_EQ(device, nullptr);
+}
+
+TEST(Enumerator, DefaultIsTheSameForEveryRoleAndMayBeUnplugged) {
+    Ref<IMMDeviceEnumerator> enumerator{NewEnumerator(Sample())};
+    for (ERole role : {eConsole, eMultimedia, eCommunications}) {
+        Ref<IMMDevice> sink, source;
+        ASSERT_EQ(enumerator->GetDefaultAudioEndpoint(eRender, role, &sink.p), S_OK);
+        EXPECT_EQ(IdOf(sink.p), L"sink_a");
+        ASSERT_EQ(enumerator->GetDefaultAudioEndpoint(eCapture, role, &source.p), S_OK);
+        EXPECT_EQ(IdOf(source.p), L"source_unplugged");
+        DWORD state = 0;
+        EXPECT_EQ(source->GetState(&state), S_OK);
+        EXPECT_EQ(state, DEVICE_STATE_UNPLUGGED);
+    }
+}
+
+TEST(Enumerator, NoDefaultOrAVanishedOneIsNotFound) {
+    auto snapshot = Sample();
+    snapshot->defaultSink = "";
+    snapshot->defaultSource = "gone_since";
+    Ref<IMMDeviceEnumerator> enumerator{NewEnumerator(snapshot)};
+    IMMDevice* device = nullptr;
+    EXPECT_EQ(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, &device), kNotFound);
+    EXPECT_EQ(enumerator->GetDefaultAudioEndpoint(eCapture, eConsole, &device), kNotFound);
+    EXPECT_EQ(device, nullptr);
+}
+
+TEST(Collection, ItemPastTheEndFails) {
+    Ref<IMMDeviceEnumerator> enumerator{NewEnumerator(Sample())};
+    Ref<IMMDeviceCollection> collection;
+    ASSERT_EQ(enumerator->EnumAudioEndpoints(eRender, DEVICE_STATE_ACTIVE, &collection.p), S_OK);
+    IMMDevice* device = nullptr;
+    EXPECT_EQ(collection->Item(1, &device), E_INVALIDARG);
+    EXPECT_EQ(device, nullptr);
+}
+
+// The store outlives the enumerator and collection that led to it.
+TEST(Device, OutlivesItsEnumerator) {
+    IMMDevice* device = nullptr;
+    {
+        Ref<IMMDeviceEnumerator> enumerator{NewEnumerator(Sample())};
+        ASSERT_EQ(enumerator->GetDefaultAudioEndpoint(eRender, eMultimedia, &device), S_OK);
+    }
+    Ref<IMMDevice> held{device};
+    Ref<IMMEndpoint> endpoint;
+    ASSERT_EQ(held->QueryInterface(DefSound::kIidMMEndpoint, reinterpret_cast<void**>(&endpoint.p)), S_OK);
+    EDataFlow flow = eAll;
+    EXPECT_EQ(endpoint->GetDataFlow(&flow), S_OK);
+    EXPECT_EQ(flow, eRender);
+    EXPECT_EQ(IdOf(held.p), L"sink_a");
+}
+
+struct KeyCase {
+    const char* label;
+    PROPERTYKEY key;
+    const wchar_t* text;  // nullptr: VT_EMPTY
+};
+
+class Properties : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(Properties, MapToTheServersTexts) {
+    Endpoint endpoint = Make(eRender, "alsa_output.pci-0000_00_1f.3.analog-stereo");
+    endpoint.description = "Built-in Audio \xC3\xA9";
+    endpoint.activePortDescription = "Speakers";
+    endpoint.iconName = "audio-card-pci";
+    Ref<IPropertyStore> store{NewPropertyStore(std::make_shared<Endpoint>(endpoint))};
+
+    PROPVARIANT value;
+    std::memset(&value, 0xAB, sizeof value);  // must be fully set by GetValue
+    ASSERT_EQ(store->GetValue(GetParam().key, &value), S_OK);
+    if (GetParam().text == nullptr) {
+        EXPECT_EQ(value.vt, VT_EMPTY);
+    } else {
+        ASSERT_EQ(value.vt, VT_LPWSTR);
+        EXPECT_STREQ(value.pwszVal, GetParam().text);
+    }
+    PropVariantClear(&value);
+}
+
+const PROPERTYKEY kUnknownKey = {DefSound::kDevicePropertiesFormat, 99};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Properties,
+    ::testing::Values(KeyCase{"friendly_name", DefSound::kPkeyFriendlyName, L"Built-in Audio \u00E9"},
+                      KeyCase{"device_desc_is_port", DefSound::kPkeyDeviceDesc, L"Speakers"},
+                      KeyCase{"guid", DefSound::kPkeyAudioEndpointGuid, L"{0ECFF714-5B39-5D8F-9DFC-9DA5FBAB4988}"},
+                      KeyCase{"icon", DefSound::kPkeyDeviceClassIconPath, L"audio-card-pci"},
+                      KeyCase{"unknown_key", kUnknownKey, nullptr}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Properties, AbsentPortAndIconReadAsEmpty) {
+    Ref<IPropertyStore> store{NewPropertyStore(std::make_shared<Endpoint>(Make(eCapture, "bare")))};
+    for (const PROPERTYKEY& key : {DefSound::kPkeyDeviceDesc, DefSound::kPkeyDeviceClassIconPath}) {
+        PROPVARIANT value{};
+        ASSERT_EQ(store->GetValue(key, &value), S_OK);
+        EXPECT_EQ(value.vt, VT_EMPTY);
+    }
+}
+
+}  // namespace
+}  // namespace platform::pulse
