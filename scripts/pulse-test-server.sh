@@ -14,7 +14,7 @@
 #   runtime/      (PULSE_RUNTIME_PATH)
 set -euo pipefail
 
-readonly start_timeout_tenths=100 # the server must answer within 10 s
+readonly start_timeout_seconds=10 # the server must answer within this
 readonly stop_timeout_tenths=50
 
 die() {
@@ -115,26 +115,30 @@ start() {
   if pid="$(running_pid)"; then
     die "a server already runs for $dir (pid $pid); stop it first"
   fi
+  if [[ -e "$socket" && ! -S "$socket" ]]; then
+    die "$socket is in the way: it is not a socket"
+  fi
   rm -f "$socket" "$pid_file"
   write_config
   : >"$log_file"
+  local deadline=$((${EPOCHREALTIME%.*} + start_timeout_seconds))
   # As root, pulseaudio runs a per-user style daemon when told --system=no;
   # daemonizing detaches it from the caller's terminal and pipes.
-  if ! "${server_env[@]}" pulseaudio --system=no --daemonize=yes \
+  # The daemonizing parent returns once the server is set up; bounded too.
+  if ! "${server_env[@]}" timeout "$start_timeout_seconds" pulseaudio --system=no --daemonize=yes \
       --use-pid-file=yes --fail=yes -n --file="$dir/server.pa" \
       --exit-idle-time=-1 --disallow-exit=yes --realtime=no \
       --high-priority=no --log-target="file:$log_file" \
       </dev/null >>"$log_file" 2>&1; then
+    stop_server
     die "pulseaudio did not start; its log ($log_file):"$'\n'"$(tail -n 20 "$log_file")"
   fi
-  local waited=0
   until server_answers; do
-    if ((waited >= start_timeout_tenths)); then
+    if ((${EPOCHREALTIME%.*} >= deadline)); then
       stop_server
-      die "pulseaudio did not answer within 10 s; its log ($log_file):"$'\n'"$(tail -n 20 "$log_file")"
+      die "pulseaudio did not answer within ${start_timeout_seconds} s; its log ($log_file):"$'\n'"$(tail -n 20 "$log_file")"
     fi
     sleep 0.1
-    waited=$((waited + 1))
   done
   echo "PULSE_SERVER=unix:$socket"
 }
