@@ -107,3 +107,12 @@ def test_stopped_server_no_longer_answers():
     started.stop()
     info = subprocess.run(["pactl", "info"], env=env, capture_output=True, timeout=10)
     assert info.returncode != 0
+
+
+def test_start_failure_says_why(tmp_path):
+    directory = tmp_path / "server"
+    directory.mkdir()
+    (directory / "native").write_text("not a socket")
+    with pytest.raises(RuntimeError, match="is in the way"):
+        PulseServer(directory).start()
+    assert (directory / "native").read_text() == "not a socket"

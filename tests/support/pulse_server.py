@@ -16,10 +16,9 @@ import shutil
 import subprocess
 import tempfile
 
-REPO_ROOT = pathlib.Path(
-    os.environ.get("REPO_ROOT") or pathlib.Path(__file__).resolve().parents[2]
+SERVER_SCRIPT = (
+    pathlib.Path(__file__).resolve().parents[2] / "scripts" / "pulse-test-server.sh"
 )
-SERVER_SCRIPT = REPO_ROOT / "scripts" / "pulse-test-server.sh"
 
 # The script waits up to 10 s for the server; these leave room around that.
 SCRIPT_TIMEOUT_SECONDS = 30
@@ -72,6 +71,14 @@ class PulseServer:
         self.stop()
 
     def start(self):
+        """Starts the server; on any failure it is stopped again."""
+        try:
+            self._start()
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start(self):
         result = subprocess.run(
             [str(SERVER_SCRIPT), "start", str(self.directory)],
             capture_output=True,
@@ -87,7 +94,6 @@ class PulseServer:
             if line.startswith("PULSE_SERVER="):
                 self.server = line.split("=", 1)[1]
         if self.server is None:
-            self.stop()
             raise RuntimeError(f"pulse test server printed no address:\n{result.stdout}")
 
     def stop(self):
