@@ -143,10 +143,17 @@ start() {
   echo "PULSE_SERVER=unix:$socket"
 }
 
+# Only a socket: whatever else has that name is not ours.
+remove_socket() {
+  if [[ -S "$socket" ]]; then
+    rm -f "$socket"
+  fi
+}
+
 stop_server() {
   local pid waited
   if ! pid="$(running_pid)"; then
-    rm -f "$socket"
+    remove_socket
     return 0
   fi
   kill -TERM "$pid" 2>/dev/null || true
@@ -161,7 +168,8 @@ stop_server() {
       sleep 0.1
     done
   fi
-  rm -f "$socket" "$pid_file"
+  remove_socket
+  rm -f "$pid_file"
 }
 
 case "$action" in
