@@ -1,0 +1,65 @@
+#include "fault_table.h"
+
+#include <array>
+
+namespace sim {
+
+namespace {
+
+constexpr unsigned kDeviceFilters = kFilterIndex | kFilterId | kFilterFlow;
+
+constexpr std::array<CallTraits, 16> kCalls = {{
+    {"CoCreateInstance(MMDeviceEnumerator)", 0, false, true},
+    {"CoCreateInstance(CPolicyConfigVista)", 0, false, true},
+    {"CoCreateInstance(CPolicyConfig)", 0, false, true},
+    // The runnable check after any creation; "class" narrows it to one class.
+    {"OleRun", kFilterClass, false, false},
+    {"IMMDeviceEnumerator::EnumAudioEndpoints", kFilterFlow, true, true},
+    {"IMMDeviceCollection::Count", kFilterFlow, true, false},
+    {"IMMDeviceCollection::Item", kDeviceFilters, false, true},
+    // Only the query for IMMEndpoint; other interface queries are never faulted.
+    {"IMMDevice::QueryInterface", kDeviceFilters, false, true},
+    {"IMMEndpoint::GetDataFlow", kDeviceFilters, false, false},
+    {"IMMDevice::GetState", kDeviceFilters, false, false},
+    {"IMMDevice::GetId", kDeviceFilters, false, true},
+    {"IMMDevice::OpenPropertyStore", kDeviceFilters, false, true},
+    // "null" gives a VT_LPWSTR value whose text pointer is null.
+    {"IPropertyStore::GetValue", kDeviceFilters | kFilterKey, false, true},
+    // "id" is the ID of the endpoint that would have been returned.
+    {"IMMDeviceEnumerator::GetDefaultAudioEndpoint", kFilterFlow | kFilterRole | kFilterId, false, true},
+    // "flow" is the flow of the named endpoint, when there is one.
+    {"IPolicyConfigVista::SetDefaultEndpoint", kFilterId | kFilterRole | kFilterFlow, false, false},
+    {"IPolicyConfig::SetEndpointVisibility", kFilterId | kFilterFlow, false, false},
+}};
+
+template <class T, class U>
+bool Matches(const std::optional<T>& filter, const std::optional<U>& actual) {
+    return !filter || (actual && *filter == *actual);
+}
+
+bool Matches(const Fault& fault, const CallSite& site) {
+    if (fault.call != site.call) return false;
+    if (!Matches(fault.index, site.index) || !Matches(fault.flow, site.flow) ||
+        !Matches(fault.role, site.role))
+        return false;
+    if (fault.id && (site.id == nullptr || *fault.id != *site.id)) return false;
+    if (fault.key && (site.key.empty() || *fault.key != site.key)) return false;
+    if (fault.className && *fault.className != site.className) return false;
+    return true;
+}
+
+}  // namespace
+
+const CallTraits* FindCall(std::string_view name) {
+    for (const auto& traits : kCalls)
+        if (traits.name == name) return &traits;
+    return nullptr;
+}
+
+const Fault* FaultTable::Find(const CallSite& site) const {
+    for (const auto& fault : faults_)
+        if (Matches(fault, site)) return &fault;
+    return nullptr;
+}
+
+}  // namespace sim

@@ -1,0 +1,219 @@
+#include "json_with_lines.h"
+
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Where the parser has got to. The lexer reads one character past a number
+// before it knows the number has ended, so the line of a value is the line
+// of the last non-blank character read, not the line of the last character.
+struct LinePosition {
+    int line = 1;
+    int lineOfLastToken = 1;
+};
+
+class LineCountingIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    LineCountingIterator(const char* at, LinePosition* position) : at_(at), position_(position) {}
+
+    reference operator*() const { return *at_; }
+    LineCountingIterator& operator++() {
+        const char c = *at_;
+        if (c == '\n') {
+            ++position_->line;
+        } else if (c != ' ' && c != '\t' && c != '\r') {
+            position_->lineOfLastToken = position_->line;
+        }
+        ++at_;
+        return *this;
+    }
+    LineCountingIterator operator++(int) {
+        LineCountingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const LineCountingIterator& other) const { return at_ == other.at_; }
+    bool operator!=(const LineCountingIterator& other) const { return at_ != other.at_; }
+
+private:
+    const char* at_;
+    LinePosition* position_;
+};
+
+// Line of the byte at `offset` (0-based), counting from 1.
+int LineAt(std::string_view text, std::size_t offset) {
+    if (text.empty()) return 1;
+    if (offset >= text.size()) offset = text.size() - 1;
+    int line = 1;
+    for (std::size_t i = 0; i < offset; ++i)
+        if (text[i] == '\n') ++line;
+    return line;
+}
+
+// The library's message without its "[json.exception...] " tag and its
+// "parse error at line L, column C: " lead-in: the line is reported apart.
+std::string SyntaxMessage(std::string what) {
+    if (!what.empty() && what[0] == '[') {
+        const auto tagEnd = what.find("] ");
+        if (tagEnd != std::string::npos) what.erase(0, tagEnd + 2);
+    }
+    if (what.compare(0, 12, "parse error ") == 0) {
+        const auto colon = what.find(": ");
+        if (colon != std::string::npos) what.erase(0, colon + 2);
+    }
+    return what;
+}
+
+class LineRecordingBuilder : public nlohmann::json_sax<Json> {
+public:
+    LineRecordingBuilder(std::string_view text, const LinePosition& position, JsonWithLines& out)
+        : text_(text), position_(position), out_(out) {}
+
+    bool null() override { return AddValue(Json(nullptr)); }
+    bool boolean(bool value) override { return AddValue(Json(value)); }
+    bool number_integer(number_integer_t value) override { return AddValue(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return AddValue(Json(value)); }
+    bool number_float(number_float_t value, const string_t&) override { return AddValue(Json(value)); }
+    bool string(string_t& value) override { return AddValue(Json(std::move(value))); }
+    bool binary(binary_t& value) override { return AddValue(Json::binary(std::move(value))); }
+
+    bool start_object(std::size_t) override { return Open(Json::object()); }
+    bool start_array(std::size_t) override { return Open(Json::array()); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+
+    bool key(string_t& name) override {
+        Frame& frame = stack_.back();
+        if (frame.value->contains(name)) {
+            error_ = std::make_unique<MachineFileError>(
+                position_.lineOfLastToken, "duplicate member \"" + name + "\"");
+            return false;
+        }
+        pendingKey_ = std::move(name);
+        pendingKeyLine_ = position_.lineOfLastToken;
+        return true;
+    }
+
+    bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& error) override {
+        // `byte` counts from 1 and points at the character that did not fit.
+        error_ = std::make_unique<MachineFileError>(LineAt(text_, byte == 0 ? 0 : byte - 1),
+                                                    SyntaxMessage(error.what()));
+        return false;
+    }
+
+    void ThrowIfFailed() const {
+        if (error_) throw *error_;
+    }
+
+private:
+    struct Frame {
+        Json* value;
+        std::string pointer;
+    };
+
+    // Places `value` in the current container and returns where it went.
+    Json* Place(Json&& value, std::string& pointer) {
+        if (stack_.empty()) {
+            out_.root = std::move(value);
+            pointer.clear();
+            out_.lines[pointer] = position_.lineOfLastToken;
+            return &out_.root;
+        }
+        Frame& parent = stack_.back();
+        if (parent.value->is_array()) {
+            pointer = parent.pointer + "/" + std::to_string(parent.value->size());
+            out_.lines[pointer] = position_.lineOfLastToken;
+            parent.value->push_back(std::move(value));
+            return &parent.value->back();
+        }
+        pointer = parent.pointer + PointerToken(pendingKey_);
+        out_.lines[pointer] = pendingKeyLine_;
+        Json& slot = (*parent.value)[pendingKey_];
+        slot = std::move(value);
+        return &slot;
+    }
+
+    bool AddValue(Json&& value) {
+        std::string pointer;
+        Place(std::move(value), pointer);
+        return true;
+    }
+
+    bool Open(Json&& container) {
+        std::string pointer;
+        Json* placed = Place(std::move(container), pointer);
+        stack_.push_back({placed, std::move(pointer)});
+        return true;
+    }
+
+    bool Close() {
+        stack_.pop_back();
+        return true;
+    }
+
+    std::string_view text_;
+    const LinePosition& position_;
+    JsonWithLines& out_;
+    // Pointers into out_.root stay valid: a container is only appended to
+    // while it is the innermost open one, and ordered_json members of an
+    // open parent are not touched until its open child is closed.
+    std::vector<Frame> stack_;
+    std::string pendingKey_;
+    int pendingKeyLine_ = 1;
+    std::unique_ptr<MachineFileError> error_;
+};
+
+}  // namespace
+
+int JsonWithLines::LineOf(std::string_view pointer) const {
+    while (true) {
+        const auto found = lines.find(pointer);
+        if (found != lines.end()) return found->second;
+        const auto slash = pointer.rfind('/');
+        if (slash == std::string_view::npos) return 1;
+        pointer = pointer.substr(0, slash);
+    }
+}
+
+std::string PointerToken(std::string_view member) {
+    std::string token = "/";
+    for (const char c : member) {
+        if (c == '~') {
+            token += "~0";
+        } else if (c == '/') {
+            token += "~1";
+        } else {
+            token += c;
+        }
+    }
+    return token;
+}
+
+JsonWithLines ParseJsonWithLines(std::string_view text) {
+    JsonWithLines result;
+    LinePosition position;
+    LineRecordingBuilder builder(text, position, result);
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const bool parsed = Json::sax_parse(LineCountingIterator(begin, &position),
+                                        LineCountingIterator(end, &position), &builder);
+    builder.ThrowIfFailed();
+    if (!parsed) throw MachineFileError(position.line, "the file could not be parsed");
+    return result;
+}
+
+}  // namespace sim

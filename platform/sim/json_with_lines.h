@@ -1,0 +1,42 @@
+// Parses JSON text and remembers, for every value, the line it stands on, so
+// that a machine that is well-formed JSON but a malformed machine can still
+// be reported with a line number. Duplicate member names are an error: the
+// second one would silently replace the first.
+#pragma once
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace sim {
+
+// A problem in the file at a 1-based line.
+class MachineFileError : public std::runtime_error {
+public:
+    MachineFileError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
+    int line() const { return line_; }
+
+private:
+    int line_;
+};
+
+struct JsonWithLines {
+    nlohmann::ordered_json root;
+    // Line of each value by JSON pointer ("" for the root, "/endpoints/0/flow").
+    // For an object member it is the line of the member's name.
+    std::map<std::string, int, std::less<>> lines;
+
+    // The line of `pointer`, or of its nearest recorded parent.
+    int LineOf(std::string_view pointer) const;
+};
+
+// Throws MachineFileError for a syntax error or a duplicate member name.
+JsonWithLines ParseJsonWithLines(std::string_view text);
+
+// "/" + the member name with '~' and '/' escaped as a JSON pointer needs.
+std::string PointerToken(std::string_view member);
+
+}  // namespace sim

@@ -1,0 +1,66 @@
+// The simulated machine: its endpoints in collection order, the default
+// endpoint of each flow and role, and the faults it injects. The parsed file
+// is kept beside the model so that a policy change can be written back with
+// everything else in it untouched.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "fault_table.h"
+#include "platform/com_api.h"
+
+namespace sim {
+
+// E_NOTFOUND: HRESULT_FROM_WIN32(ERROR_NOT_FOUND), as Core Audio reports a
+// missing default endpoint or an unknown endpoint ID.
+constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80070490u);
+
+constexpr std::size_t kFlowCount = 2;  // eRender, eCapture
+constexpr std::size_t kRoleCount = 3;  // eConsole, eMultimedia, eCommunications
+
+struct PropertyValue {
+    enum class Kind { Empty, Text, Number };
+    Kind kind = Kind::Empty;
+    std::wstring text;
+    std::uint32_t number = 0;
+};
+
+struct Endpoint {
+    std::wstring id;
+    std::string idUtf8;  // as written in the file, for writing it back
+    EDataFlow flow = eRender;
+    DWORD state = DEVICE_STATE_ACTIVE;
+    bool visible = true;
+    std::map<std::string, PropertyValue, std::less<>> properties;  // by name in the file
+
+    // A hidden endpoint looks disabled, as it does on Windows.
+    DWORD ReportedState() const { return visible ? state : DEVICE_STATE_DISABLED; }
+};
+
+struct Machine {
+    std::string path;
+    std::vector<Endpoint> endpoints;
+    // Index into `endpoints` of the default for [flow][role], if any.
+    std::array<std::array<std::optional<std::size_t>, kRoleCount>, kFlowCount> defaults{};
+    FaultTable faults;
+    nlohmann::ordered_json document;
+
+    std::optional<std::size_t> FindEndpoint(std::wstring_view id) const;
+};
+
+// Names as the file writes them; nullptr for a value outside the range.
+const char* FlowName(int flow);
+const char* RoleName(int role);
+std::optional<int> FlowByName(std::string_view name);
+std::optional<int> RoleByName(std::string_view name);
+
+}  // namespace sim

@@ -1,0 +1,86 @@
+#include "machine_loader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "json_with_lines.h"
+#include "machine_reader.h"
+#include "platform/utf8.h"
+
+namespace sim {
+
+namespace {
+
+// Messages can quote the file's own bytes (a bad key, the token the parser
+// stopped at). Keep the report one line of valid UTF-8 whatever they hold.
+std::string PrintableLine(const std::string& text) {
+    const std::string valid = platform::EncodeUtf8(platform::DecodeUtf8(text));
+    std::string line;
+    for (const char c : valid) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            line += escaped;
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text, int& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    char buffer[65536];
+    while (true) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            ::close(fd);
+            return false;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+LoadResult LoadMachineText(const std::string& path, std::string_view text) {
+    LoadResult result;
+    try {
+        JsonWithLines parsed = ParseJsonWithLines(text);
+        result.machine = ReadMachine(parsed);
+        result.machine->path = path;
+    } catch (const MachineFileError& error) {
+        result.machine.reset();
+        result.error = PrintableLine(path + ":" + std::to_string(error.line()) + ": " + error.what());
+    } catch (const std::bad_alloc&) {
+        result.machine.reset();
+        result.error = PrintableLine(path + ": out of memory while reading the machine");
+    }
+    return result;
+}
+
+LoadResult LoadMachineFile(const std::string& path) {
+    std::string text;
+    int error = 0;
+    if (!ReadWholeFile(path, text, error)) {
+        LoadResult result;
+        result.error = PrintableLine(path + ": cannot read the machine file: " + std::strerror(error));
+        return result;
+    }
+    return LoadMachineText(path, text);
+}
+
+}  // namespace sim

@@ -1,0 +1,61 @@
+#include "machine_update.h"
+
+#include <new>
+#include <string>
+#include <utility>
+
+#include "machine_writer.h"
+
+namespace sim {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+HRESULT WriteBack(Machine& machine, Json document) {
+    try {
+        const std::string text = document.dump(2) + "\n";
+        const HRESULT hr = ReplaceFileAtomically(machine.path, text);
+        if (FAILED(hr)) return hr;
+        machine.document = std::move(document);
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (const nlohmann::json::exception&) {
+        return E_FAIL;
+    }
+}
+
+}  // namespace
+
+HRESULT UpdateDefaultEndpoint(Machine& machine, std::size_t index, int role) {
+    const Endpoint& endpoint = machine.endpoints[index];
+    const auto flow = static_cast<std::size_t>(endpoint.flow);
+    auto& slot = machine.defaults[flow][static_cast<std::size_t>(role)];
+    if (slot == index) return S_OK;
+    try {
+        Json document = machine.document;
+        document["defaults"][FlowName(endpoint.flow)][RoleName(role)] = endpoint.idUtf8;
+        const HRESULT hr = WriteBack(machine, std::move(document));
+        if (SUCCEEDED(hr)) slot = index;
+        return hr;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT UpdateVisibility(Machine& machine, std::size_t index, bool visible) {
+    Endpoint& endpoint = machine.endpoints[index];
+    if (endpoint.visible == visible) return S_OK;
+    try {
+        Json document = machine.document;
+        document["endpoints"][index]["visible"] = visible;
+        const HRESULT hr = WriteBack(machine, std::move(document));
+        if (SUCCEEDED(hr)) endpoint.visible = visible;
+        return hr;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,17 @@
+// The policy changes a simulated machine accepts. Each one is written back to
+// the machine's file before the model takes it, so a failed write changes
+// nothing, in the file or in memory.
+#pragma once
+
+#include <cstddef>
+
+#include "machine.h"
+
+namespace sim {
+
+// Makes endpoint `index` the default of its flow for `role` (0 to 2).
+HRESULT UpdateDefaultEndpoint(Machine& machine, std::size_t index, int role);
+
+HRESULT UpdateVisibility(Machine& machine, std::size_t index, bool visible);
+
+}  // namespace sim

@@ -1,0 +1,124 @@
+#include "machine_writer.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+constexpr HRESULT FromWin32(unsigned code) { return static_cast<HRESULT>(0x80070000u | code); }
+
+// A name may hold NAME_MAX bytes; the temporary name adds a dot and a suffix.
+constexpr std::size_t kMaxBaseInTemporaryName = 200;
+
+// Closes the descriptor and removes the temporary file unless released.
+class TemporaryFile {
+public:
+    TemporaryFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+    // Closes the descriptor, reporting a failed close (a late write error).
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+    void Keep() { path_.clear(); }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+bool WriteAll(int fd, std::string_view contents) {
+    while (!contents.empty()) {
+        const ssize_t written = ::write(fd, contents.data(), contents.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        contents.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// The file a policy change must replace: through a symbolic link, the file
+// it points to, so the link itself survives.
+bool ResolveTarget(const std::string& path, std::string& target) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved) return false;
+    target = resolved.get();
+    return true;
+}
+
+void SyncDirectory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    // The rename has happened either way; this only makes it durable sooner.
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+HRESULT HresultFromErrno(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return FromWin32(5);  // ERROR_ACCESS_DENIED
+    case ENOENT:
+        return FromWin32(2);  // ERROR_FILE_NOT_FOUND
+    case ENOTDIR:
+        return FromWin32(3);  // ERROR_PATH_NOT_FOUND
+    case EROFS:
+        return FromWin32(19);  // ERROR_WRITE_PROTECT
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return FromWin32(112);  // ERROR_DISK_FULL
+    case ENOMEM:
+        return E_OUTOFMEMORY;
+    default:
+        return E_FAIL;
+    }
+}
+
+HRESULT ReplaceFileAtomically(const std::string& path, std::string_view contents) {
+    std::string target;
+    if (!ResolveTarget(path, target)) return HresultFromErrno(errno);
+    struct stat old {};
+    if (::stat(target.c_str(), &old) != 0) return HresultFromErrno(errno);
+
+    const auto slash = target.rfind('/');
+    const std::string directory = slash == 0 ? "/" : target.substr(0, slash);
+    const std::string base = target.substr(slash + 1, kMaxBaseInTemporaryName);
+    std::string pattern = directory + (directory == "/" ? "." : "/.") + base + ".XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return HresultFromErrno(errno);
+    TemporaryFile temporary(fd, pattern);
+
+    if (::fchmod(fd, old.st_mode & 07777) != 0) return HresultFromErrno(errno);
+    // Keep the owner when we may (root editing a user's machine); a plain
+    // user cannot give files away, and then the file becomes theirs.
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) (void)::fchown(fd, old.st_uid, old.st_gid);
+    if (!WriteAll(fd, contents) || ::fsync(fd) != 0) return HresultFromErrno(errno);
+    if (!temporary.Close()) return HresultFromErrno(errno);
+    if (::rename(temporary.path().c_str(), target.c_str()) != 0) return HresultFromErrno(errno);
+    temporary.Keep();
+    SyncDirectory(directory);
+    return S_OK;
+}
+
+}  // namespace sim

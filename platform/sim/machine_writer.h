@@ -1,0 +1,21 @@
+// Replaces a file's contents atomically: readers see the old file or the new
+// one, never a part of either, and a failed write leaves the old one as it was.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/com_api.h"
+
+namespace sim {
+
+// Writes `contents` to a new file beside `path` (beside the file it links to,
+// for a symbolic link), flushes it to disk and renames it over the old file,
+// keeping the old file's permission bits. Returns S_OK or the failure as an
+// HRESULT (see HresultFromErrno).
+HRESULT ReplaceFileAtomically(const std::string& path, std::string_view contents);
+
+// The HRESULT Windows would give for the same failure, E_FAIL for others.
+HRESULT HresultFromErrno(int error);
+
+}  // namespace sim
