@@ -248,15 +248,16 @@ def test_guid_and_index_of_one_record(sim, fmt, expected):
     assert run.stdout == expected.encode()
 
 
-@pytest.mark.parametrize("selector", [
-    pytest.param(("--id", MIC_ID), id="by-id"),
-    pytest.param(("--name", "Rear"), id="by-name"),
-    pytest.param(("--default", "--flow", "Capture", "--role", "Communications"), id="by-default"),
-    pytest.param(("--index", "1"), id="by-index"),
+@pytest.mark.parametrize("selector, expected", [
+    pytest.param((*SHOWN, "--id", MIC_ID), 'Mic "Pro", Rear', id="by-id"),
+    pytest.param((*SHOWN, "--name", "Rear"), 'Mic "Pro", Rear', id="by-name"),
+    pytest.param((*SHOWN, "--index", "1"), 'Mic "Pro", Rear', id="by-index"),
+    # Unfiltered render list: the headphones that are not present come first.
+    pytest.param(("--default", "--flow", "Render", "--role", "Console"), "Speakers (USB Audio)", id="by-default"),
 ])
-def test_selected_record_keeps_its_position_in_the_filtered_list(sim, selector):
-    run = sim(SAMPLES, "get", *SHOWN, *selector, "--fields", "Index", "--format", "Raw")
-    assert (run.status, run.stdout) == (0, b"1")
+def test_selected_record_keeps_its_list_position(sim, selector, expected):
+    run = sim(SAMPLES, "get", *selector, "--fields", "Index,Name", "--format", "Raw")
+    assert (run.status, run.out) == (0, "1\n" + expected)
 
 
 STATE_ONE = "Active                : true\nDisabled              : false\nNotPresent            : false\nUnplugged             : false\n"
