@@ -9,6 +9,7 @@ The server runs in a folder of its own (scripts/pulse-test-server.sh) and is
 reached by pactl, libpulse clients and ALSA clients (through ALSA's pulse
 plugin) alike, using only the variables in `env`.
 """
+import json
 import os
 import pathlib
 import re
@@ -176,10 +177,15 @@ class PulseServer:
 
     def unload_all_devices(self):
         """Unloads every sink and source that add_sink/add_source loaded."""
-        for line in self.pactl("list", "short", "modules").splitlines():
-            index, module = line.split("\t")[:2]
-            if module in _DEVICE_MODULES:
-                self.pactl("unload-module", index)
+        # Found through the devices' owners: a module listing breaks its
+        # lines at any line feed inside a device description.
+        modules = set()
+        for kind in ("sinks", "sources"):
+            for device in json.loads(self.pactl("-f", "json", "list", kind)):
+                if device["driver"].removesuffix(".c") in _DEVICE_MODULES:
+                    modules.add(device["owner_module"])
+        for index in sorted(modules):
+            self.pactl("unload-module", str(index))
 
     @staticmethod
     def _description_argument(kind, description):
