@@ -1,0 +1,93 @@
+"""Runs the native endpointctl against private PulseAudio servers."""
+import os
+import pathlib
+import subprocess
+import sys
+from dataclasses import dataclass
+
+import pytest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from pulse_server import PulseServer  # noqa: E402
+
+# Far above any sound run (the backend gives up on a silent server after
+# 5 s); only there to turn a hang into a failure.
+RUN_TIMEOUT_SECONDS = 20
+
+
+@dataclass
+class Run:
+    stdout: bytes
+    stderr: bytes
+    status: int
+
+    @property
+    def out(self) -> str:
+        return self.stdout.decode("utf-8")
+
+    @property
+    def err(self) -> str:
+        return self.stderr.decode("utf-8")
+
+
+def endpointctl_binary() -> str:
+    path = os.environ.get("ENDPOINTCTL_BIN")
+    if not path:
+        pytest.fail("ENDPOINTCTL_BIN is not set; run the suite through ctest")
+    return path
+
+
+def client_environment(tmp_path, pulse_env):
+    home = tmp_path / "home"
+    home.mkdir(exist_ok=True)
+    temp = tmp_path / "temp"
+    temp.mkdir(exist_ok=True)
+    # Nothing of the user's PulseAudio set-up may leak in.
+    return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(home),
+            "TMPDIR": str(temp), **pulse_env}
+
+
+def start_endpointctl(env, *args):
+    return subprocess.Popen([endpointctl_binary(), *args], stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+
+
+def finish(process) -> Run:
+    try:
+        stdout, stderr = process.communicate(timeout=RUN_TIMEOUT_SECONDS)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.communicate()
+        pytest.fail(f"endpointctl did not finish within {RUN_TIMEOUT_SECONDS} s")
+    return Run(stdout, stderr, process.returncode)
+
+
+@pytest.fixture(scope="module")
+def shared_server():
+    with PulseServer() as server:
+        yield server
+
+
+@pytest.fixture
+def pulse(shared_server):
+    """The module's server, without devices at the start of each test."""
+    shared_server.unload_all_devices()
+    yield shared_server
+    shared_server.unload_all_devices()
+
+
+@pytest.fixture
+def own_pulse():
+    """A server of the test's own, for tests that stop or break it."""
+    server = PulseServer()
+    server.start()
+    yield server
+    server.stop()
+
+
+@pytest.fixture
+def endpointctl(tmp_path):
+    """endpointctl(server, *args) runs the program against `server`."""
+    def run(server, *args):
+        return finish(start_endpointctl(client_environment(tmp_path, server.env), *args))
+    return run
