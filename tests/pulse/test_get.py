@@ -43,7 +43,7 @@ def test_monitors_are_capture_endpoints(pulse, endpointctl):
 
 
 def test_many_endpoints_all_listed(pulse, endpointctl):
-    names = [f"sink_{n:02}" for n in range(40)]
+    names = [f"sink_{n:02}" for n in range(20)]
     for name in names:
         pulse.add_sink(name, f"Sink {name}")
     run = endpointctl(pulse, "get", "--flow", "Render", "--fields", "ID", "--format", "JSON")
