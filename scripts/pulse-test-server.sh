@@ -92,6 +92,9 @@ EOF
 exit-idle-time = -1
 realtime-scheduling = no
 high-priority = no
+# Each virtual device holds a few descriptors; the default of 256 stops
+# near 60 devices, short of what benchmarks load.
+rlimit-nofile = 4096
 EOF
   cat >"$dir/client.conf" <<EOF
 autospawn = no
