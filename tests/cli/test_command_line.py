@@ -34,12 +34,13 @@ BROKEN = {"faults": [{"call": "CoCreateInstance(MMDeviceEnumerator)", "hr": "0x8
     pytest.param(["get", "--name", "X", "--default", "--flow", "Render"], 106, SELECTORS, id="name-and-default"),
     pytest.param(["get", "--index", "-1"], None, None, id="negative-index"),
     pytest.param(["get", "--index", "x"], 105, None, id="index-not-a-number"),
-    pytest.param(["get", "--index", "1.5"], 104, "Could not convert: ", id="index-fraction"),
-    pytest.param(["get", "--index", "4294967296"], 104, "Could not convert: ", id="index-out-of-range"),
-    pytest.param(["get", "--default=true", "--flow", "Render"], 114,
-                 "--default was given a disallowed flag override", id="default-override"),
-    pytest.param(["get", "--singlestate=false"], 114, "--singlestate was given a disallowed flag override",
+    pytest.param(["get", "--index", "1.5"], 104, "Could not convert: --index = 1.5", id="index-fraction"),
+    pytest.param(["get", "--index", "4294967296"], 104, "Could not convert: --index = 4294967296", id="index-out-of-range"),
+    pytest.param(["get", "--default=false", "--flow", "Render"], 114,
+                 "default was given a disallowed flag override", id="default-override"),
+    pytest.param(["get", "--singlestate=false"], 114, "singlestate was given a disallowed flag override",
                  id="singlestate-override"),
+    pytest.param(["get", "--states", "9"], 105, f"--states: Check 9 {STATE_TABLE} FAILED", id="mask-not-in-table"),
     pytest.param(["setdefault"], 106, "--id is required", id="setdefault-without-id"),
     pytest.param(["setdefault", "--id", "x", "--flow", "All"], 105, None, id="setdefault-flow-All"),
     pytest.param(["setdefault", "--id", "x", "--role", "console"], 105, None, id="setdefault-role-lower-case"),
@@ -126,6 +127,6 @@ def test_subcommand_help_touches_no_device(sim, subcommand, texts):
 
 def test_non_ascii_argument_comes_back_unchanged(sim):
     name = "Haut-parleurs «Salon» Динамики 🎧"
-    run = sim({"endpoints": []}, "setdefault", "--id", name)
+    run = sim("basic.json", "setdefault", "--id", name)
     assert run.status == 20
     assert run.err == f"ERROR: Device with ID '{name}' not found.\n"
