@@ -12,6 +12,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// A machine is four levels deep. The limit keeps hostile input from costing
+// memory in proportion to the square of its depth (every value's pointer
+// names all its parents).
+constexpr std::size_t kMaxDepth = 32;
+
 // Where the parser has got to. The lexer reads one character past a number
 // before it knows the number has ended, so the line of a value is the line
 // of the last non-blank character read, not the line of the last character.
@@ -154,6 +159,11 @@ private:
     }
 
     bool Open(Json&& container) {
+        if (stack_.size() >= kMaxDepth) {
+            error_ = std::make_unique<MachineFileError>(
+                position_.lineOfLastToken, "values are nested more than " + std::to_string(kMaxDepth) + " deep");
+            return false;
+        }
         std::string pointer;
         Json* placed = Place(std::move(container), pointer);
         stack_.push_back({placed, std::move(pointer)});

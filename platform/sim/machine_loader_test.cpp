@@ -180,6 +180,8 @@ const MalformedMachine kMalformed[] = {
     {"comment_not_text", "{\"endpoints\": [],\n\"comment\": 1}", "2: \"comment\" must be a string"},
     {"number_overflow", "{\"endpoints\": [{\"id\": \"a\",\n\"flow\": \"Render\", \"state\": 1e999}]}",
      "2: number overflow parsing '1e999'"},
+    {"nested_too_deep", "{\"endpoints\": [],\n\"comment\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+     "2: values are nested more than 32 deep"},
     {"duplicate_member", "{\"endpoints\": [],\n\"endpoints\": []}", "2: duplicate member \"endpoints\""},
 };
 

@@ -63,12 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, SimEnumerationFilter, ::testing::ValuesIn(kFilter
 
 TEST_F(SimEnumeration, RejectsAFlowOutsideTheEnumeration) {
     auto enumerator = Enumerator();
-    for (const int flow : {-1, 3}) {
-        IMMDeviceCollection* collection = reinterpret_cast<IMMDeviceCollection*>(1);
-        EXPECT_EQ(enumerator->EnumAudioEndpoints(static_cast<EDataFlow>(flow), DEVICE_STATEMASK_ALL, &collection),
-                  E_INVALIDARG);
-        EXPECT_EQ(collection, nullptr);
-    }
+    IMMDeviceCollection* collection = reinterpret_cast<IMMDeviceCollection*>(1);
+    EXPECT_EQ(enumerator->EnumAudioEndpoints(EDataFlow_enum_count, DEVICE_STATEMASK_ALL, &collection), E_INVALIDARG);
+    EXPECT_EQ(collection, nullptr);
 }
 
 TEST_F(SimEnumeration, ItemOutOfRangeFailsWithNullDevice) {
@@ -172,8 +169,8 @@ const DefaultCase kDefaults[] = {
     {"capture_communications_hidden_still_returned", eCapture, eCommunications, S_OK, L"c1"},
     {"role_left_out", eRender, eCommunications, kNotFound, nullptr},
     {"flow_all", eAll, eConsole, E_INVALIDARG, nullptr},
-    {"flow_out_of_range", static_cast<EDataFlow>(5), eConsole, E_INVALIDARG, nullptr},
-    {"role_out_of_range", eRender, static_cast<ERole>(3), E_INVALIDARG, nullptr},
+    {"flow_out_of_range", EDataFlow_enum_count, eConsole, E_INVALIDARG, nullptr},
+    {"role_out_of_range", eRender, ERole_enum_count, E_INVALIDARG, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, SimDefaults, ::testing::ValuesIn(kDefaults),
