@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Whole-process time of `endpointctl get --format JSON` against
+# `pactl -f json list sinks` on private PulseAudio servers, at 8 and at 200
+# endpoints, measured in one hyperfine run and printed as ratios of medians.
+#
+# Endpoints are what endpointctl lists: N/2 null sinks, each with its monitor
+# source. pactl lists the sinks only (one flow), as a script that wanted the
+# playback devices would. Goal: ratio <= 1.5 at 8 endpoints, <= 2 at 200.
+#
+# Usage: bench/pulse_get_vs_pactl.sh [BUILD_DIR] [RUNS]   (default ./build, 100)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+runs="${2:-100}"
+program="$build/endpointctl/endpointctl"
+[[ -x "$program" ]] || { echo "bench: $program not found; build it first" >&2; exit 1; }
+for tool in hyperfine pactl jq; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+done
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/pulse-bench.XXXXXX")"
+servers=()
+cleanup() {
+  for dir in "${servers[@]}"; do "$root/scripts/pulse-test-server.sh" stop "$dir" || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts a server with `count` endpoints; prints the env words for it.
+start_server() {
+  local count="$1" dir="$work/server-$1"
+  servers+=("$dir")
+  local address
+  address="$("$root/scripts/pulse-test-server.sh" start "$dir")"
+  local env=("PULSE_SERVER=${address#PULSE_SERVER=}" "PULSE_CLIENTCONFIG=$dir/client.conf"
+             "PULSE_RUNTIME_PATH=$dir/runtime")
+  local i
+  for ((i = 0; i < count / 2; i++)); do
+    env "${env[@]}" pactl load-module module-null-sink "sink_name=bench_sink_$i" \
+      "sink_properties=\"device.description='Bench sink $i'\"" >/dev/null
+  done
+  local listed
+  listed="$(env "${env[@]}" "$program" get --format JSON | jq length)"
+  [[ "$listed" == "$count" ]] || { echo "bench: server lists $listed endpoints, not $count" >&2; exit 1; }
+  SERVER_ENV="${env[*]}"
+}
+
+start_server 8
+env8="$SERVER_ENV"
+start_server 200
+env200="$SERVER_ENV"
+
+# `env` starts every command the same way, so it weighs equally on both sides.
+hyperfine -N --warmup 10 --runs "$runs" --export-json "$work/times.json" \
+  --command-name "endpointctl-8" "env $env8 $program get --format JSON" \
+  --command-name "pactl-8" "env $env8 pactl -f json list sinks" \
+  --command-name "endpointctl-200" "env $env200 $program get --format JSON" \
+  --command-name "pactl-200" "env $env200 pactl -f json list sinks" >&2
+
+median() { jq -r --arg name "$1" '.results[] | select(.command == $name) | .median' "$work/times.json"; }
+echo
+for count in 8 200; do
+  ours="$(median "endpointctl-$count")"
+  theirs="$(median "pactl-$count")"
+  awk -v n="$count" -v a="$ours" -v b="$theirs" 'BEGIN {
+    printf "%3d endpoints: endpointctl %.2f ms, pactl %.2f ms, ratio %.2f\n", n, a * 1000, b * 1000, a / b }'
+done
