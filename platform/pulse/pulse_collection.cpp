@@ -1,4 +1,5 @@
 // IMMDeviceCollection: the endpoints one EnumAudioEndpoints call chose.
+#include "defsound/com_identifiers.h"
 #include "platform/com_object.h"
 #include "pulse_objects.h"
 
@@ -8,7 +9,9 @@ namespace {
 
 class Collection : public ComObject<IMMDeviceCollection> {
 public:
-    explicit Collection(std::vector<std::shared_ptr<const Endpoint>> endpoints) : endpoints_(std::move(endpoints)) {}
+    explicit Collection(std::vector<std::shared_ptr<const Endpoint>> endpoints) : endpoints_(std::move(endpoints)) {
+        Expose(DefSound::kIidMMDeviceCollection, static_cast<IMMDeviceCollection*>(this));
+    }
 
     HRESULT STDMETHODCALLTYPE GetCount(UINT* count) override {
         if (count == nullptr) return E_POINTER;

@@ -11,6 +11,7 @@ namespace {
 class Device : public ComObject<IMMDevice, IMMEndpoint> {
 public:
     explicit Device(std::shared_ptr<const Endpoint> endpoint) : endpoint_(std::move(endpoint)) {
+        Expose(DefSound::kIidMMDevice, static_cast<IMMDevice*>(this));
         Expose(DefSound::kIidMMEndpoint, static_cast<IMMEndpoint*>(this));
     }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "defsound/com_identifiers.h"
@@ -191,6 +192,38 @@ TEST(Properties, AbsentPortAndIconReadAsEmpty) {
         ASSERT_EQ(store->GetValue(key, &value), S_OK);
         EXPECT_EQ(value.vt, VT_EMPTY);
     }
+}
+
+}  // namespace
+}  // namespace platform::pulse
+
+namespace platform::pulse {
+namespace {
+
+// Each object answers for every interface it implements, as COM requires.
+TEST(Objects, AnswerForTheirInterfaces) {
+    Ref<IMMDeviceEnumerator> enumerator{NewEnumerator(Sample())};
+    Ref<IMMDeviceCollection> collection;
+    ASSERT_EQ(enumerator->EnumAudioEndpoints(eAll, DEVICE_STATEMASK_ALL, &collection.p), S_OK);
+    Ref<IMMDevice> device;
+    ASSERT_EQ(collection->Item(0, &device.p), S_OK);
+    Ref<IPropertyStore> store;
+    ASSERT_EQ(device->OpenPropertyStore(STGM_READ, &store.p), S_OK);
+
+    const std::pair<IUnknown*, IID> faces[] = {
+        {enumerator.p, DefSound::kIidMMDeviceEnumerator}, {collection.p, DefSound::kIidMMDeviceCollection},
+        {device.p, DefSound::kIidMMDevice},               {device.p, DefSound::kIidMMEndpoint},
+        {store.p, DefSound::kIidPropertyStore},
+    };
+    for (const auto& [object, iid] : faces) {
+        void* face = nullptr;
+        EXPECT_EQ(object->QueryInterface(iid, &face), S_OK);
+        ASSERT_NE(face, nullptr);
+        static_cast<IUnknown*>(face)->Release();
+    }
+    void* face = nullptr;
+    EXPECT_EQ(store->QueryInterface(DefSound::kIidMMDevice, &face), E_NOINTERFACE);
+    EXPECT_EQ(face, nullptr);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ namespace {
 
 class PropertyStore : public ComObject<IPropertyStore> {
 public:
-    explicit PropertyStore(std::shared_ptr<const Endpoint> endpoint) : endpoint_(std::move(endpoint)) {}
+    explicit PropertyStore(std::shared_ptr<const Endpoint> endpoint) : endpoint_(std::move(endpoint)) {
+        Expose(DefSound::kIidPropertyStore, static_cast<IPropertyStore*>(this));
+    }
 
     HRESULT STDMETHODCALLTYPE GetValue(REFPROPERTYKEY key, PROPVARIANT* value) override {
         if (value == nullptr) return E_POINTER;
