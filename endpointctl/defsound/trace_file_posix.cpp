@@ -26,7 +26,10 @@ std::optional<std::filesystem::path> TemporaryDirectory() {
 }
 
 void ReplaceTraceFile(const std::filesystem::path& path, std::string_view content) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    // Overwritten in place and then cut to length rather than truncated on
+    // open: freeing and reallocating the block at every checkpoint is slow on
+    // file systems that discard freed blocks, and the content is the same.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) return;
     struct stat info {};
     // A FIFO or device planted under the name must not receive our bytes.
@@ -39,6 +42,7 @@ void ReplaceTraceFile(const std::filesystem::path& path, std::string_view conten
             data += written;
             left -= static_cast<std::size_t>(written);
         }
+        if (left == 0) (void)::ftruncate(fd, static_cast<off_t>(content.size()));
     }
     ::close(fd);
 }

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <string>
 
-#include "main/text_conversion.h"
 #include "main/wide_output.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ class FileDescriptorOutput : public WideOutput {
 public:
     explicit FileDescriptorOutput(int fd) : fd_(fd) {}
 
-    void Write(std::wstring_view text) override { pending_ += WideToUtf8(text); }
+    void Write(std::wstring_view text) override { platform::AppendUtf8(pending_, text); }
 
     void EndLine() override {
         pending_ += '\n';

@@ -1,6 +1,7 @@
 #include "platform/utf8.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace platform {
 
@@ -95,7 +96,12 @@ std::wstring DecodeUtf8(std::string_view text) {
 
 std::string EncodeUtf8(std::wstring_view text) {
     std::string out;
-    out.reserve(text.size());
+    AppendUtf8(out, text);
+    return out;
+}
+
+void AppendUtf8(std::string& out, std::wstring_view text) {
+    out.reserve(out.size() + text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[i]));
         if constexpr (sizeof(wchar_t) == 2) {
@@ -109,7 +115,6 @@ std::string EncodeUtf8(std::wstring_view text) {
         }
         Append(out, c);
     }
-    return out;
 }
 
 }  // namespace platform

@@ -9,5 +9,7 @@ namespace platform {
 
 std::wstring DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::wstring_view text);
+// Appends the UTF-8 form of `text` to `out`, for writers that build one buffer.
+void AppendUtf8(std::string& out, std::wstring_view text);
 
 }  // namespace platform
