@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "property_names.h"
 #include "platform/utf8.h"
@@ -135,8 +136,8 @@ private:
         endpoint.idUtf8 = object["id"].get<std::string>();
         if (endpoint.id.empty()) Fail(pointer + "/id", "\"id\" must not be empty");
         if (endpoint.id.find(L'\0') != std::wstring::npos) Fail(pointer + "/id", "\"id\" must not contain U+0000");
-        if (const auto earlier = machine_->FindEndpoint(endpoint.id)) {
-            const int line = parsed_.LineOf("/endpoints/" + std::to_string(*earlier) + "/id");
+        if (const auto earlier = positionById_.find(endpoint.id); earlier != positionById_.end()) {
+            const int line = parsed_.LineOf("/endpoints/" + std::to_string(earlier->second) + "/id");
             Fail(pointer + "/id", "endpoint ID " + Quote(endpoint.idUtf8) + " is already used on line " +
                                       std::to_string(line));
         }
@@ -156,6 +157,7 @@ private:
         }
         if (const Json* properties = Member(object, "properties"))
             ReadProperties(*properties, pointer + "/properties", endpoint);
+        positionById_.emplace(endpoint.id, machine_->endpoints.size());
         machine_->endpoints.push_back(std::move(endpoint));
     }
 
@@ -301,6 +303,8 @@ private:
 
     const JsonWithLines& parsed_;
     std::shared_ptr<Machine> machine_;
+    // Large machines are checked for duplicate IDs without a search per endpoint.
+    std::unordered_map<std::wstring, std::size_t> positionById_;
 };
 
 }  // namespace
