@@ -60,9 +60,11 @@ def sim(tmp_path):
             trace_path.unlink()
         environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TMPDIR": str(temp),
                        "ENDPOINTCTL_SIM": str(path)}
-        environment.update(env or {})
-        if env is not None and env.get("ENDPOINTCTL_SIM") is None:
-            environment.pop("ENDPOINTCTL_SIM")
+        for name, value in (env or {}).items():
+            if value is None:
+                environment.pop(name, None)
+            else:
+                environment[name] = value
         done = subprocess.run([argv0 or sim_binary(), *args], executable=sim_binary(), capture_output=True,
                               env=environment, timeout=timeout, stdin=subprocess.DEVNULL)
         trace = trace_path.read_text() if trace_path.exists() else None
