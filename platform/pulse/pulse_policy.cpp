@@ -3,7 +3,7 @@
 // no notion of hidden devices, so visibility cannot be changed.
 #include "defsound/com_identifiers.h"
 #include "defsound/policy_config.h"
-#include "platform/com_object.h"
+#include "platform/policy_objects.h"
 #include "platform/utf8.h"
 #include "pulse_objects.h"
 #include "pulse_report.h"
@@ -13,21 +13,11 @@ namespace platform::pulse {
 
 namespace {
 
-class PolicyConfigVista : public ComObject<DefSound::IPolicyConfigVista> {
+class PolicyConfigVista : public PolicyConfigVistaObject<> {
 public:
     PolicyConfigVista() {
         Expose(DefSound::kIidPolicyConfigVista, static_cast<DefSound::IPolicyConfigVista*>(this));
     }
-
-    HRESULT STDMETHODCALLTYPE Unused1() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused2() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused3() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused4() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused5() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused6() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused7() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused8() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused9() override { return E_NOTIMPL; }
 
     HRESULT STDMETHODCALLTYPE SetDefaultEndpoint(LPCWSTR endpointId, ERole role) override {
         if (endpointId == nullptr) return E_POINTER;
@@ -52,21 +42,9 @@ public:
     }
 };
 
-class PolicyConfig : public ComObject<DefSound::IPolicyConfig> {
+class PolicyConfig : public PolicyConfigObject<> {
 public:
     PolicyConfig() { Expose(DefSound::kIidPolicyConfig, static_cast<DefSound::IPolicyConfig*>(this)); }
-
-    HRESULT STDMETHODCALLTYPE Unused1() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused2() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused3() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused4() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused5() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused6() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused7() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused8() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused9() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused10() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused11() override { return E_NOTIMPL; }
 
     HRESULT STDMETHODCALLTYPE SetEndpointVisibility(LPCWSTR, int) override { return E_NOTIMPL; }
 };

@@ -4,32 +4,18 @@
 
 #include <memory>
 
-#include "defsound/policy_config.h"
 #include "machine.h"
-#include "platform/com_object.h"
+#include "platform/policy_objects.h"
 
 namespace sim {
 
-class SimPolicyConfig final : public platform::ComObject<DefSound::IPolicyConfig, IRunnableObject> {
+class SimPolicyConfig final : public platform::PolicyConfigObject<IRunnableObject> {
 public:
     explicit SimPolicyConfig(std::shared_ptr<Machine> machine);
 
     // Any non-zero `visible` shows the endpoint, as a Windows BOOL would.
     HRESULT STDMETHODCALLTYPE SetEndpointVisibility(LPCWSTR endpointId, int visible) override;
     HRESULT STDMETHODCALLTYPE Run(void* bindContext) override;
-
-    // Methods the endpoint layer never calls.
-    HRESULT STDMETHODCALLTYPE Unused1() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused2() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused3() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused4() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused5() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused6() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused7() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused8() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused9() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused10() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused11() override { return E_NOTIMPL; }
 
 private:
     std::shared_ptr<Machine> machine_;
