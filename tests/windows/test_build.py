@@ -1,0 +1,34 @@
+"""The Windows programs stand alone: nothing to ship beside them."""
+import re
+import shutil
+import subprocess
+
+import pytest
+
+OBJDUMP = "x86_64-w64-mingw32-objdump"
+
+
+def imported_dlls(program):
+    if shutil.which(OBJDUMP) is None:
+        pytest.skip(f"{OBJDUMP} (mingw-w64 binutils) is not installed")
+    dump = subprocess.run([OBJDUMP, "-p", str(program)], capture_output=True, text=True, check=True).stdout
+    return re.findall(r"DLL Name: (\S+)", dump)
+
+
+@pytest.mark.parametrize("name", ["endpointctl", "orvane"])
+def test_imports_only_dlls_of_the_system(programs, wine, name):
+    dlls = imported_dlls(programs[name])
+    assert dlls, "no imports found: the dump format changed?"
+    system32 = wine.prefix / "drive_c" / "windows" / "system32"
+    present = {p.name.lower() for p in system32.iterdir()}
+    foreign = [dll for dll in dlls if dll.lower() not in present or dll.lower().startswith("lib")]
+    assert foreign == [], f"{name}.exe needs DLLs that Windows does not provide: {foreign}"
+
+
+@pytest.mark.parametrize("name", ["endpointctl", "orvane"])
+def test_is_a_64_bit_console_program(programs, name):
+    if shutil.which(OBJDUMP) is None:
+        pytest.skip(f"{OBJDUMP} (mingw-w64 binutils) is not installed")
+    dump = subprocess.run([OBJDUMP, "-p", str(programs[name])], capture_output=True, text=True, check=True).stdout
+    assert "pei-x86-64" in dump
+    assert re.search(r"Subsystem\s+00000003", dump), "not a console (CUI) program"
