@@ -13,7 +13,7 @@ import time
 
 import pytest
 
-from conftest import ID_PATTERN, SINKS, SOURCES, WINE_TIMEOUT
+from conftest import ID_PATTERN, SINKS, SOURCES, TRACE_FILE, WINE_TIMEOUT, run_wine, windows_path
 
 REGDB_E_CLASSNOTREG = -2147221164  # 0x80040154 as a signed 32-bit exit code
 ROLES = ["Console", "Multimedia", "Communications"]
@@ -241,6 +241,46 @@ def test_without_sound_server(programs, wine):
     assert status < 0  # an HRESULT failure, whole
     assert out == ""
     assert wine.trace() == "35"
+
+
+def _prepare_temp(tmp_path, kind):
+    if kind == "directory":
+        path = tmp_path / "temp"
+        path.mkdir()
+    elif kind == "missing":
+        path = tmp_path / "missing"
+    elif kind == "file":
+        path = tmp_path / "a-file"
+        path.write_bytes(b"keep")
+    else:  # a directory whose name does not fit GetTempPathW's 261 characters
+        path = tmp_path
+        for part in "abc":
+            path = path / (part * 90)
+        path.mkdir(parents=True)
+    return path
+
+
+@pytest.mark.parametrize("kind", ["directory", "missing", "file", "too-long"])
+def test_trace_goes_to_the_temporary_directory_or_nowhere(programs, wine, tmp_path, kind):
+    """The trace follows TMP; without a usable directory the run goes on
+    untraced."""
+    temp = _prepare_temp(tmp_path, kind)
+    before = sorted(tmp_path.rglob("*"))
+    wine.clear_trace()
+    # One word, so that no space slips into the value that cmd's set takes.
+    setting = f"TMP={windows_path(temp)}&{windows_path(programs['endpointctl'])}"
+    assert " " not in setting
+    status, out, err = run_wine(["cmd", "/c", "set", setting, "get", "--index", "0", "--format", "Raw",
+                                 "--fields", "Name"], wine.env)
+    assert (status, err) == (0, b""), err
+    assert lines(out)[0] != ""
+    assert wine.trace() is None  # the usual directory was not used either
+    if kind == "directory":
+        assert (temp / TRACE_FILE).read_text() == "50"
+    else:
+        assert sorted(tmp_path.rglob("*")) == before
+        if kind == "file":
+            assert temp.read_bytes() == b"keep"
 
 
 # --- a console, as a person at a terminal sees it ---------------------------
