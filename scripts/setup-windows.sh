@@ -7,7 +7,6 @@
 # Environment: ENDPOINTCTL_CACHE  cache folder (default ~/.cache/endpointctl)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-root="$(cd "$here/.." && pwd)"
 cache="${ENDPOINTCTL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/endpointctl}"
 
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 dpkg-dev cmake ninja-build python3 python3-pytest pulseaudio pulseaudio-utils)
@@ -15,21 +14,11 @@ packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 dpkg
 sudo_cmd=()
 [[ "$(id -u)" == 0 ]] || sudo_cmd=(sudo)
 
-# Source entries for apt-get source, derived from the machine's own Debian
-# entries (same hosts, suites and keys), in a file of our own.
-add_source_entries() {
-  local target=/etc/apt/sources.list.d/endpointctl-deb-src.sources
-  if grep -rqsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null; then
-    return 1
-  fi
-  local derived
-  derived="$(python3 "$here/windows/derive_deb_src.py")"
-  if [[ -z "$derived" ]]; then
-    echo "setup-windows: no Debian entries in the apt sources to derive source entries from" >&2
-    exit 1
-  fi
-  printf '%s\n' "$derived" | "${sudo_cmd[@]}" tee "$target" >/dev/null
-  return 0
+source_list=/etc/apt/sources.list.d/endpointctl-deb-src.sources
+
+# The newest version of portaudio19's source that apt knows, if any.
+source_version() {
+  { apt-cache showsrc portaudio19 2>/dev/null || true; } | sed -n 's/^Version: //p' | sort -V | tail -1
 }
 
 missing=()
@@ -38,20 +27,31 @@ for package in "${packages[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
 refreshed=0
-if add_source_entries || ((${#missing[@]})); then
-  "${sudo_cmd[@]}" apt-get update -qq
-  refreshed=1
-fi
 if ((${#missing[@]})); then
   echo "setup-windows: installing ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  refreshed=1
 fi
-
-# PortAudio's source, unpacked once per Debian version.
-version="$(apt-cache showsrc portaudio19 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -1)"
+# PortAudio's source needs source entries; where apt has none that offer
+# it, they are derived from the machine's own Debian entries (same archive,
+# suites and keys) into a file of our own. The derivation needs python3,
+# which the step above made sure of.
+version="$(source_version)"
 if [[ -z "$version" && "$refreshed" == 0 ]]; then
   "${sudo_cmd[@]}" apt-get update -qq
-  version="$(apt-cache showsrc portaudio19 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -1)"
+  refreshed=1
+  version="$(source_version)"
+fi
+if [[ -z "$version" && ! -f "$source_list" ]]; then
+  derived="$(python3 "$here/windows/derive_deb_src.py")"
+  if [[ -z "$derived" ]]; then
+    echo "setup-windows: no Debian entries in the apt sources to derive source entries from" >&2
+    exit 1
+  fi
+  printf '%s\n' "$derived" | "${sudo_cmd[@]}" tee "$source_list" >/dev/null
+  "${sudo_cmd[@]}" apt-get update -qq
+  version="$(source_version)"
 fi
 if [[ -z "$version" ]]; then
   echo "setup-windows: apt knows no source package portaudio19" >&2
