@@ -135,7 +135,7 @@ def test_selector_finds_one_record(endpointctl, listing, make_args, expected):
         pytest.param(lambda l: ["--name", "Ärgernis"], 13, id="name-unknown"),
     ],
 )
-def test_selector_finding_nothing(endpointctl, wine, listing, make_args, status):
+def test_selector_finding_nothing(endpointctl, listing, make_args, status):
     run = endpointctl("get", *make_args(listing))
     assert (run.status, run.stdout, run.stderr) == (status, b"", b"")
 
@@ -172,8 +172,8 @@ def test_help(endpointctl):
     assert out[0] == "A tool for getting Windows CoreAudio devices information and setting default audio device."
     text = "\n".join(out)
     assert re.search(r"Usage: endpointctl \[OPTIONS\] SUBCOMMAND", text), text
-    assert [text.index(s) for s in ("  get", "  setdefault", "  setvisibility")] == sorted(
-        text.index(s) for s in ("  get", "  setdefault", "  setvisibility"))
+    listed = re.findall(r"^  (get|setdefault|setvisibility)\b", text, re.MULTILINE)
+    assert listed == ["get", "setdefault", "setvisibility"], text
 
 
 def test_exit_codes_keep_all_32_bits(programs, wine, listing):

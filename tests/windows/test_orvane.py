@@ -55,7 +55,7 @@ def test_existing_file_is_replaced_entirely(orvane, tmp_path, expected_names):
 
 
 @pytest.mark.parametrize("args", [pytest.param([], id="none"), pytest.param(["a.txt", "b.txt"], id="two")])
-def test_wrong_argument_count(orvane, wine, tmp_path, args):
+def test_wrong_argument_count(orvane, tmp_path, args):
     paths = [windows_path(tmp_path / a) for a in args]
     assert orvane(*paths) == -1
     assert list(tmp_path.iterdir()) == []
