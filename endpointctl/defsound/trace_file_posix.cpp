@@ -42,7 +42,8 @@ void ReplaceTraceFile(const std::filesystem::path& path, std::string_view conten
             data += written;
             left -= static_cast<std::size_t>(written);
         }
-        if (left == 0) (void)::ftruncate(fd, static_cast<off_t>(content.size()));
+        if (left == 0 && info.st_size > static_cast<off_t>(content.size()))
+            (void)::ftruncate(fd, static_cast<off_t>(content.size()));
     }
     ::close(fd);
 }

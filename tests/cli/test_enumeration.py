@@ -146,3 +146,15 @@ def test_malformed_machine_names_file_and_line(sim, tmp_path):
     assert run.status == 1
     first = run.err.splitlines()[0]
     assert "broken.json" in first and ":3" in first
+
+
+def test_error_lines_and_output_keep_their_order_in_one_file(tmp_path):
+    import os
+    import subprocess
+    from conftest import sim_binary
+    machine = tmp_path / "machine.json"
+    machine.write_text(json.dumps(RENDER_ONLY))
+    environment = {"PATH": os.environ.get("PATH", "/bin"), "TMPDIR": str(tmp_path), "ENDPOINTCTL_SIM": str(machine)}
+    done = subprocess.run([sim_binary(), "get", "--fields", "ID", "--format", "Raw"], env=environment,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=30)
+    assert done.stdout.decode() == ROLE_LINES + "spk\nhs"
