@@ -77,10 +77,4 @@ IMMDeviceEnumerator* NewEnumerator(std::shared_ptr<const Snapshot> snapshot) {
     return new Enumerator(std::move(snapshot));
 }
 
-HRESULT HandOver(IUnknown* object, REFIID iid, void** result) {
-    HRESULT hr = object->QueryInterface(iid, result);
-    object->Release();
-    return hr;
-}
-
 }  // namespace platform::pulse

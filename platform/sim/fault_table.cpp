@@ -62,4 +62,12 @@ const Fault* FaultTable::Find(const CallSite& site) const {
     return nullptr;
 }
 
+HRESULT FaultTable::RunResult(std::string_view className) const {
+    CallSite site;
+    site.call = "OleRun";
+    site.className = className;
+    const Fault* fault = Find(site);
+    return fault != nullptr ? fault->hr : S_OK;
+}
+
 }  // namespace sim

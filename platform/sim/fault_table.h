@@ -64,6 +64,8 @@ class FaultTable {
 public:
     void Add(Fault fault) { faults_.push_back(std::move(fault)); }
     const Fault* Find(const CallSite& site) const;
+    // What OleRun gives for an object of `className`: its fault's code, or S_OK.
+    HRESULT RunResult(std::string_view className) const;
     bool empty() const { return faults_.empty(); }
 
 private:

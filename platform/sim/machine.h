@@ -17,12 +17,12 @@
 
 #include "fault_table.h"
 #include "platform/com_api.h"
+#include "platform/com_object.h"
 
 namespace sim {
 
-// E_NOTFOUND: HRESULT_FROM_WIN32(ERROR_NOT_FOUND), as Core Audio reports a
-// missing default endpoint or an unknown endpoint ID.
-constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80070490u);
+// A missing default endpoint or an unknown endpoint ID, as Core Audio reports them.
+using platform::kNotFound;
 
 constexpr std::size_t kFlowCount = 2;  // eRender, eCapture
 constexpr std::size_t kRoleCount = 3;  // eConsole, eMultimedia, eCommunications

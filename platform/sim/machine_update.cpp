@@ -33,29 +33,25 @@ HRESULT UpdateDefaultEndpoint(Machine& machine, std::size_t index, int role) {
     const auto flow = static_cast<std::size_t>(endpoint.flow);
     auto& slot = machine.defaults[flow][static_cast<std::size_t>(role)];
     if (slot == index) return S_OK;
-    try {
+    return platform::Guarded([&] {
         Json document = machine.document;
         document["defaults"][FlowName(endpoint.flow)][RoleName(role)] = endpoint.idUtf8;
         const HRESULT hr = WriteBack(machine, std::move(document));
         if (SUCCEEDED(hr)) slot = index;
         return hr;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT UpdateVisibility(Machine& machine, std::size_t index, bool visible) {
     Endpoint& endpoint = machine.endpoints[index];
     if (endpoint.visible == visible) return S_OK;
-    try {
+    return platform::Guarded([&] {
         Json document = machine.document;
         document["endpoints"][index]["visible"] = visible;
         const HRESULT hr = WriteBack(machine, std::move(document));
         if (SUCCEEDED(hr)) endpoint.visible = visible;
         return hr;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 }  // namespace sim

@@ -1,6 +1,5 @@
 // The COM classes of the simulated machine, as CoCreateInstance finds them.
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -19,20 +18,15 @@ namespace {
 // it for `iid`. A machine that cannot be loaded fails every creation.
 template <class Object>
 HRESULT Create(std::string_view className, REFIID iid, void** object) {
-    try {
+    return platform::Guarded([&] {
         std::shared_ptr<Machine> machine = LoadMachineFromEnvironment();
         if (!machine) return E_FAIL;
         CallSite site;
         const std::string call = "CoCreateInstance(" + std::string(className) + ")";
         site.call = call;
         if (const Fault* fault = machine->faults.Find(site)) return fault->returnsNull ? S_OK : fault->hr;
-        auto* created = new Object(std::move(machine));
-        const HRESULT hr = created->QueryInterface(iid, object);
-        created->Release();
-        return hr;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+        return platform::HandOver(new Object(std::move(machine)), iid, object);
+    });
 }
 
 HRESULT CreateEnumerator(REFIID iid, void** object) { return Create<SimEnumerator>("MMDeviceEnumerator", iid, object); }

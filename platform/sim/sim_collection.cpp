@@ -1,6 +1,5 @@
 #include "sim_collection.h"
 
-#include <new>
 
 #include "defsound/com_identifiers.h"
 #include "sim_device.h"
@@ -29,12 +28,10 @@ HRESULT SimCollection::Item(UINT index, IMMDevice** device) {
     if (index >= endpoints_.size()) return E_INVALIDARG;
     const DeviceRef ref{machine_, endpoints_[index], static_cast<std::uint32_t>(index)};
     if (const Fault* fault = ref.FindFault("IMMDeviceCollection::Item")) return fault->returnsNull ? S_OK : fault->hr;
-    try {
+    return platform::Guarded([&] {
         *device = new SimDevice(ref);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 }  // namespace sim

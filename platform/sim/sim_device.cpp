@@ -1,6 +1,5 @@
 #include "sim_device.h"
 
-#include <new>
 
 #include "defsound/com_identifiers.h"
 #include "sim_property_store.h"
@@ -28,12 +27,10 @@ HRESULT SimDevice::OpenPropertyStore(DWORD, IPropertyStore** store) {
     *store = nullptr;
     if (const Fault* fault = device_.FindFault("IMMDevice::OpenPropertyStore"))
         return fault->returnsNull ? S_OK : fault->hr;
-    try {
+    return platform::Guarded([&] {
         *store = new SimPropertyStore(device_);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 HRESULT SimDevice::GetId(LPWSTR* id) {

@@ -1,6 +1,5 @@
 #include "sim_enumerator.h"
 
-#include <new>
 #include <vector>
 
 #include "defsound/com_identifiers.h"
@@ -22,7 +21,7 @@ HRESULT SimEnumerator::EnumAudioEndpoints(EDataFlow flow, DWORD stateMask, IMMDe
     site.call = "IMMDeviceEnumerator::EnumAudioEndpoints";
     site.flow = flow;
     if (const Fault* fault = machine_->faults.Find(site)) return fault->returnsNull ? S_OK : fault->hr;
-    try {
+    return platform::Guarded([&] {
         std::vector<std::size_t> found;
         for (std::size_t i = 0; i < machine_->endpoints.size(); ++i) {
             const Endpoint& endpoint = machine_->endpoints[i];
@@ -30,10 +29,8 @@ HRESULT SimEnumerator::EnumAudioEndpoints(EDataFlow flow, DWORD stateMask, IMMDe
                 found.push_back(i);
         }
         *devices = new SimCollection(machine_, flow, std::move(found));
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 HRESULT SimEnumerator::GetDefaultAudioEndpoint(EDataFlow flow, ERole role, IMMDevice** device) {
@@ -48,21 +45,15 @@ HRESULT SimEnumerator::GetDefaultAudioEndpoint(EDataFlow flow, ERole role, IMMDe
     if (slot) site.id = &machine_->endpoints[*slot].id;
     if (const Fault* fault = machine_->faults.Find(site)) return fault->returnsNull ? S_OK : fault->hr;
     if (!slot) return kNotFound;
-    try {
+    return platform::Guarded([&] {
         // A default has no collection position, so "index" filters never match its calls.
         *device = new SimDevice(DeviceRef{machine_, *slot, std::nullopt});
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 HRESULT SimEnumerator::Run(void*) {
-    CallSite site;
-    site.call = "OleRun";
-    site.className = "MMDeviceEnumerator";
-    const Fault* fault = machine_->faults.Find(site);
-    return fault != nullptr ? fault->hr : S_OK;
+    return machine_->faults.RunResult("MMDeviceEnumerator");
 }
 
 }  // namespace sim

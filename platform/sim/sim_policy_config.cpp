@@ -14,7 +14,7 @@ SimPolicyConfig::SimPolicyConfig(std::shared_ptr<Machine> machine) : machine_(st
 
 HRESULT SimPolicyConfig::SetEndpointVisibility(LPCWSTR endpointId, int visible) {
     if (endpointId == nullptr) return E_POINTER;
-    try {
+    return platform::Guarded([&] {
         const std::wstring id(endpointId);
         const auto index = machine_->FindEndpoint(id);
         CallSite site;
@@ -24,17 +24,11 @@ HRESULT SimPolicyConfig::SetEndpointVisibility(LPCWSTR endpointId, int visible) 
         if (const Fault* fault = machine_->faults.Find(site)) return fault->hr;
         if (!index) return kNotFound;
         return UpdateVisibility(*machine_, *index, visible != 0);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT SimPolicyConfig::Run(void*) {
-    CallSite site;
-    site.call = "OleRun";
-    site.className = "CPolicyConfig";
-    const Fault* fault = machine_->faults.Find(site);
-    return fault != nullptr ? fault->hr : S_OK;
+    return machine_->faults.RunResult("CPolicyConfig");
 }
 
 }  // namespace sim

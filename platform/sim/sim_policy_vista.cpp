@@ -15,7 +15,7 @@ SimPolicyVista::SimPolicyVista(std::shared_ptr<Machine> machine) : machine_(std:
 HRESULT SimPolicyVista::SetDefaultEndpoint(LPCWSTR endpointId, ERole role) {
     if (endpointId == nullptr) return E_POINTER;
     if (role < eConsole || role > eCommunications) return E_INVALIDARG;
-    try {
+    return platform::Guarded([&] {
         const std::wstring id(endpointId);
         const auto index = machine_->FindEndpoint(id);
         CallSite site;
@@ -26,17 +26,11 @@ HRESULT SimPolicyVista::SetDefaultEndpoint(LPCWSTR endpointId, ERole role) {
         if (const Fault* fault = machine_->faults.Find(site)) return fault->hr;
         if (!index) return kNotFound;
         return UpdateDefaultEndpoint(*machine_, *index, role);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT SimPolicyVista::Run(void*) {
-    CallSite site;
-    site.call = "OleRun";
-    site.className = "CPolicyConfigVista";
-    const Fault* fault = machine_->faults.Find(site);
-    return fault != nullptr ? fault->hr : S_OK;
+    return machine_->faults.RunResult("CPolicyConfigVista");
 }
 
 }  // namespace sim

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwchar>
 #include <initializer_list>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@ inline constexpr IID kIidUnknown = {
     0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 inline constexpr IID kIidRunnableObject = {
     0x00000126, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+// E_NOTFOUND: how Windows answers for an endpoint it does not have.
+inline constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80070490u);
 
 template <class Primary, class... Others>
 class ComObject : public Primary, public Others... {
@@ -58,6 +62,25 @@ private:
     std::atomic<ULONG> references_{1};
     std::vector<std::pair<IID, void*>> interfaces_;
 };
+
+// Runs `body` (returning an HRESULT) so that no exception crosses a COM
+// method: running out of memory is reported as E_OUTOFMEMORY.
+template <class Body>
+HRESULT Guarded(Body body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+// Hands `iid` of a newly made `object` to the caller and drops the maker's reference.
+template <class Object>
+HRESULT HandOver(Object* object, REFIID iid, void** result) {
+    const HRESULT hr = object->QueryInterface(iid, result);
+    object->Release();
+    return hr;
+}
 
 // A copy of `text` in CoTaskMemAlloc memory, as GetId and string properties
 // return it; the caller frees it with CoTaskMemFree.
