@@ -1,9 +1,11 @@
 #include "commands/command_get.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <CLI/CLI.hpp>
 
+#include "commands/find_device.h"
 #include "commands/option_tables.h"
 #include "defsound/device.h"
 #include "defsound/trace.h"
@@ -24,6 +26,14 @@ CLI::Validator SingleFlowWithDefault(const bool& useDefault) {
             return {};
         },
         "");
+}
+
+// Position of the first record that `matches`, in list order.
+template <class Predicate>
+std::optional<std::size_t> FirstIndexWhere(const std::vector<DefSound::CDevice>& devices, Predicate matches) {
+    const auto found = std::find_if(devices.begin(), devices.end(), matches);
+    if (found == devices.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - devices.begin());
 }
 
 }  // namespace
@@ -146,8 +156,8 @@ std::int32_t CommandGet::Execute() {
     std::optional<std::size_t> selected;
     if (useDefault) {
         WriteTrace(40);
-        for (std::size_t i = 0; i < devices.size() && !selected; ++i)
-            if (devices[i].isDefault[static_cast<std::size_t>(role)]) selected = i;
+        const auto roleIndex = static_cast<std::size_t>(role);
+        selected = FirstIndexWhere(devices, [&](const DefSound::CDevice& device) { return device.isDefault[roleIndex]; });
         if (!selected) {
             WriteTrace(41);
             return 12;
@@ -161,9 +171,8 @@ std::int32_t CommandGet::Execute() {
         selected = static_cast<std::size_t>(deviceIndex);
     } else if (!deviceId.empty()) {
         WriteTrace(44);
-        const std::wstring id = Utf8ToWide(deviceId);
-        for (std::size_t i = 0; i < devices.size() && !selected; ++i)
-            if (devices[i].id == id) selected = i;
+        if (const DefSound::CDevice* device = FindDeviceById(list, Utf8ToWide(deviceId)))
+            selected = static_cast<std::size_t>(device - devices.data());
         if (!selected) {
             WriteTrace(45);
             return 13;
@@ -171,8 +180,8 @@ std::int32_t CommandGet::Execute() {
     } else if (!deviceName.empty()) {
         WriteTrace(46);
         const std::wstring name = Utf8ToWide(deviceName);
-        for (std::size_t i = 0; i < devices.size() && !selected; ++i)
-            if (devices[i].name.find(name) != std::wstring::npos) selected = i;
+        selected = FirstIndexWhere(
+            devices, [&](const DefSound::CDevice& device) { return device.name.find(name) != std::wstring::npos; });
         if (!selected) {
             WriteTrace(47);
             return 13;
