@@ -4,30 +4,23 @@ import os
 import pathlib
 import shutil
 import subprocess
+import sys
 from dataclasses import dataclass
 from typing import Optional
 
 import pytest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from process_result import ProcessResult  # noqa: E402
 
 MACHINES = pathlib.Path(__file__).parent / "machines"
 TRACE_FILE = "AudioEndPointTrace.err"
 
 
 @dataclass
-class Run:
-    stdout: bytes
-    stderr: bytes
-    status: int
+class Run(ProcessResult):
     trace: Optional[str]  # content of the trace file, None when not written
     machine: pathlib.Path  # the machine file the run used (policy calls rewrite it)
-
-    @property
-    def out(self) -> str:
-        return self.stdout.decode("utf-8")
-
-    @property
-    def err(self) -> str:
-        return self.stderr.decode("utf-8")
 
 
 def sim_binary() -> str:

@@ -3,31 +3,16 @@ import os
 import pathlib
 import subprocess
 import sys
-from dataclasses import dataclass
 
 import pytest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from process_result import ProcessResult as Run  # noqa: E402
 from pulse_server import PulseServer  # noqa: E402
 
 # Far above any sound run (the backend gives up on a silent server after
 # 5 s); only there to turn a hang into a failure.
 RUN_TIMEOUT_SECONDS = 20
-
-
-@dataclass
-class Run:
-    stdout: bytes
-    stderr: bytes
-    status: int
-
-    @property
-    def out(self) -> str:
-        return self.stdout.decode("utf-8")
-
-    @property
-    def err(self) -> str:
-        return self.stderr.decode("utf-8")
 
 
 def endpointctl_binary() -> str:

@@ -9,13 +9,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
-from dataclasses import dataclass
 
 import pytest
 
 REPO_ROOT = pathlib.Path(os.environ.get("REPO_ROOT") or pathlib.Path(__file__).resolve().parents[2])
 sys.path.insert(0, str(REPO_ROOT / "tests" / "support"))
 
+from process_result import ProcessResult  # noqa: E402
 from pulse_server import PulseServer  # noqa: E402
 
 TRACE_FILE = "AudioEndPointTrace.err"
@@ -34,19 +34,8 @@ SOURCES = {
 RETIRED = ("retired", "Retired, Ölfass")
 
 
-@dataclass
-class Run:
-    stdout: bytes
-    stderr: bytes
-    status: int  # the low 8 bits, as the Unix side sees them
-
-    @property
-    def out(self):
-        return self.stdout.decode("utf-8")
-
-    @property
-    def err(self):
-        return self.stderr.decode("utf-8")
+# status: the low 8 bits, as the Unix side sees them.
+Run = ProcessResult
 
 
 def windows_path(path):
