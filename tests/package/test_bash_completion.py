@@ -1,0 +1,151 @@
+"""The installed bash completion, driven the way bash drives it: the
+function that `complete -p` names is called with COMP_WORDS and COMP_CWORD
+set, and COMPREPLY is read back. Its subcommands, options and names are
+checked against the program's own --help."""
+import json
+import os
+import shutil
+import subprocess
+
+import pytest
+from help_text import options, subcommands
+
+# Prints what `complete -p` says for each command named in $1 (a
+# space-separated list), one per line; then, when words follow, calls the
+# completion function of the first word's command with those words as
+# COMP_WORDS and the cursor on the last one, and prints COMPREPLY.
+DRIVER = r'''
+source "$COMPLETION" || exit 90
+for command in $1; do complete -p "$command" || exit 91; done
+shift
+(($#)) || exit 0
+spec=$(complete -p "$(basename "$1")")
+function=${spec#*-F }
+function=${function%% *}
+COMP_WORDS=("$@")
+COMP_CWORD=$(($# - 1))
+COMP_LINE="$*"
+COMP_POINT=${#COMP_LINE}
+COMPREPLY=()
+"$function" "$(basename "$1")" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+echo "--"
+((${#COMPREPLY[@]} == 0)) || printf '%s\n' "${COMPREPLY[@]}"
+'''
+
+
+@pytest.fixture(scope="session")
+def completion(installed):
+    return installed / "share/bash-completion/completions/endpointctl"
+
+
+@pytest.fixture
+def complete(completion, installed, tmp_path):
+    """complete(*words, env=None): the candidates for the last word."""
+
+    def run(*words, env=None, program="endpointctl"):
+        environment = {"PATH": f"{installed / 'bin'}:{os.environ['PATH']}", "COMPLETION": str(completion),
+                       "HOME": str(tmp_path), "TMPDIR": str(tmp_path), **(env or {})}
+        done = subprocess.run(["bash", "--norc", "--noprofile", "-c", DRIVER, "bash", "", program, *words],
+                              capture_output=True, text=True, timeout=60, env=environment)
+        assert done.returncode == 0, done.stderr
+        assert done.stderr == "", done.stderr
+        return sorted(done.stdout.split("--\n", 1)[1].splitlines())
+
+    return run
+
+
+def test_complete_p_names_one_function_for_both_programs(completion):
+    done = subprocess.run(["bash", "--norc", "--noprofile", "-c", DRIVER, "bash", "endpointctl endpointctl-sim"],
+                          capture_output=True, text=True, timeout=60, env={"COMPLETION": str(completion),
+                                                                           "PATH": os.environ["PATH"]})
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.splitlines() == ["complete -F _endpointctl endpointctl",
+                                        "complete -F _endpointctl endpointctl-sim"]
+
+
+def test_bash_completion_loads_it_on_demand(installed, tmp_path):
+    """bash-completion finds it under each data directory by the program's
+    name, endpointctl-sim included."""
+    loader = "/usr/share/bash-completion/bash_completion"
+    if not os.path.exists(loader):
+        pytest.fail("bash-completion is not installed: scripts/setup.sh installs it")
+    script = f'source {loader}; __load_completion endpointctl-sim && complete -p endpointctl-sim'
+    done = subprocess.run(["bash", "--norc", "--noprofile", "-c", script], capture_output=True, text=True,
+                          timeout=60, env={"PATH": f"{installed / 'bin'}:/usr/bin:/bin", "HOME": str(tmp_path),
+                                           "XDG_DATA_DIRS": str(installed / "share")})
+    assert done.stdout.strip() == "complete -F _endpointctl endpointctl-sim", done.stderr
+
+
+CASES = {
+    "subcommands": (["s"], ["setdefault", "setvisibility"]),
+    "subcommand after the help flag": (["-h", ""], ["get", "setdefault", "setvisibility"]),
+    "top-level options": (["-"], ["--help", "-h"]),
+    "get options by prefix": (["get", "--f"], ["--fields", "--flow", "--format"]),
+    "setdefault flows have no All": (["setdefault", "--flow", ""], ["Capture", "Render"]),
+    "get flows": (["get", "--default", "--flow", ""], ["All", "Capture", "Render"]),
+    "roles by prefix": (["get", "--role", "Co"], ["Communications", "Console"]),
+    "formats": (["get", "--format", ""], ["CSV", "JSON", "Multiline", "Raw"]),
+    "format after =": (["get", "--format", "=", "J"], ["JSON"]),
+    "value right after =": (["setdefault", "--role", "=", ""], ["Communications", "Console", "Multimedia"]),
+    "states after a comma": (["get", "--states", "Active,Un"], ["Active,Unplugged"]),
+    "fields after two commas": (["get", "--fields", "ID,Name,D"], ["ID,Name,Defaults", "ID,Name,Description"]),
+    "a further list value": (["get", "--fields", "ID", "Gu"], ["Guid"]),
+    "options after a list value": (["get", "--states", "Active", "--si"], ["--singlestate"]),
+    "options after a flag": (["get", "--default", "--r"], ["--role"]),
+    "visibility": (["setvisibility", "--id", "x", "--visible", ""], ["false", "true"]),
+    "no names for a name or index": (["get", "--name", ""], []),
+    "a value is not a subcommand": (["--help", "get", "--flow", "Render", "--fo"], ["--format"]),
+}
+
+
+@pytest.mark.parametrize("words,expected", CASES.values(), ids=CASES.keys())
+def test_completes(complete, words, expected):
+    assert complete(*words) == expected
+
+
+def test_offers_every_subcommand_and_option_of_the_help(complete, installed):
+    program = str(installed / "bin/endpointctl")
+    assert complete("") == sorted(subcommands(program))
+    for subcommand in subcommands(program):
+        listed = options(program, subcommand)
+        assert complete(subcommand, "-") == sorted(listed), subcommand
+        for option, names in listed.items():
+            if names:
+                assert complete(subcommand, option, "") == sorted(names), f"{subcommand} {option}"
+
+
+ENDPOINTS = [
+    ("speakers", "Render"),
+    ("{0.0.0.00000000}.{0000-0001}", "Render"),
+    ("mic one", "Capture"),
+    ("microphone", "Capture"),
+]
+
+
+@pytest.fixture
+def machine(tmp_path):
+    path = tmp_path / "machine.json"
+    path.write_text(json.dumps({"endpoints": [{"id": i, "flow": f, "state": 1} for i, f in ENDPOINTS]}))
+    return {"ENDPOINTCTL_SIM": str(path)}
+
+
+ID_CASES = {
+    "get: every flow": (["get", "--id", "mic"], [r"mic\ one", "microphone"]),
+    "get: the flow given": (["get", "--flow", "Render", "--id", ""], [r"\{0.0.0.00000000\}.\{0000-0001\}", "speakers"]),
+    "setdefault: Render unless told": (["setdefault", "--id", ""], [r"\{0.0.0.00000000\}.\{0000-0001\}", "speakers"]),
+    "setdefault: the flow given": (["setdefault", "--flow", "Capture", "--id", ""], [r"mic\ one", "microphone"]),
+    "setvisibility: both flows": (["setvisibility", "--id", "s"], ["speakers"]),
+    "after =": (["setvisibility", "--id", "=", "{"], [r"\{0.0.0.00000000\}.\{0000-0001\}"]),
+    "inside quotes": (["get", "--id", "'mic "], ["mic one"]),
+}
+
+
+@pytest.mark.parametrize("words,expected", ID_CASES.values(), ids=ID_CASES.keys())
+def test_completes_ids_that_the_program_lists(complete, machine, installed, words, expected):
+    program = str(installed / "bin/endpointctl-sim")
+    assert complete(*words, env=machine, program=program) == expected
+
+
+def test_no_ids_and_no_noise_when_the_program_fails(complete, installed):
+    program = str(installed / "bin/endpointctl-sim")
+    assert complete("get", "--id", "", env={"ENDPOINTCTL_SIM": "/nonexistent.json"}, program=program) == []
