@@ -46,7 +46,7 @@ def complete(completion, installed, tmp_path):
         environment = {"PATH": f"{installed / 'bin'}:{os.environ['PATH']}", "COMPLETION": str(completion),
                        "HOME": str(tmp_path), "TMPDIR": str(tmp_path), **(env or {})}
         done = subprocess.run(["bash", "--norc", "--noprofile", "-c", DRIVER, "bash", "", program, *words],
-                              capture_output=True, text=True, timeout=60, env=environment)
+                              capture_output=True, text=True, timeout=60, env=environment, cwd=tmp_path)
         assert done.returncode == 0, done.stderr
         assert done.stderr == "", done.stderr
         return sorted(done.stdout.split("--\n", 1)[1].splitlines())
@@ -114,11 +114,15 @@ def test_offers_every_subcommand_and_option_of_the_help(complete, installed):
                 assert complete(subcommand, option, "") == sorted(names), f"{subcommand} {option}"
 
 
+WINDOWS_ID = "{0.0.0.00000000}.{0000-0001}"
+# Readline quotes what it inserts (the completion asks it to, as for file
+# names), so the candidates are the IDs themselves.
 ENDPOINTS = [
     ("speakers", "Render"),
-    ("{0.0.0.00000000}.{0000-0001}", "Render"),
+    (WINDOWS_ID, "Render"),
     ("mic one", "Capture"),
     ("microphone", "Capture"),
+    ("$(touch ran)", "Capture"),
 ]
 
 
@@ -130,13 +134,15 @@ def machine(tmp_path):
 
 
 ID_CASES = {
-    "get: every flow": (["get", "--id", "mic"], [r"mic\ one", "microphone"]),
-    "get: the flow given": (["get", "--flow", "Render", "--id", ""], [r"\{0.0.0.00000000\}.\{0000-0001\}", "speakers"]),
-    "setdefault: Render unless told": (["setdefault", "--id", ""], [r"\{0.0.0.00000000\}.\{0000-0001\}", "speakers"]),
-    "setdefault: the flow given": (["setdefault", "--flow", "Capture", "--id", ""], [r"mic\ one", "microphone"]),
+    "get: every flow": (["get", "--id", "mic"], ["mic one", "microphone"]),
+    "get: the flow given": (["get", "--flow", "Render", "--id", ""], ["speakers", WINDOWS_ID]),
+    "setdefault: Render unless told": (["setdefault", "--id", ""], ["speakers", WINDOWS_ID]),
+    "setdefault: the flow given": (["setdefault", "--flow", "Capture", "--id", ""],
+                                   ["$(touch ran)", "mic one", "microphone"]),
     "setvisibility: both flows": (["setvisibility", "--id", "s"], ["speakers"]),
-    "after =": (["setvisibility", "--id", "=", "{"], [r"\{0.0.0.00000000\}.\{0000-0001\}"]),
+    "after =": (["setvisibility", "--id", "=", "{"], [WINDOWS_ID]),
     "inside quotes": (["get", "--id", "'mic "], ["mic one"]),
+    "escaped by readline": (["get", "--id", r"\{0.0"], [WINDOWS_ID]),
 }
 
 
@@ -144,6 +150,12 @@ ID_CASES = {
 def test_completes_ids_that_the_program_lists(complete, machine, installed, words, expected):
     program = str(installed / "bin/endpointctl-sim")
     assert complete(*words, env=machine, program=program) == expected
+
+
+def test_ids_are_never_run_as_shell_text(complete, machine, installed, tmp_path):
+    program = str(installed / "bin/endpointctl-sim")
+    assert complete("get", "--id", "$", env=machine, program=program) == ["$(touch ran)"]
+    assert not (tmp_path / "ran").exists()
 
 
 def test_no_ids_and_no_noise_when_the_program_fails(complete, installed):
