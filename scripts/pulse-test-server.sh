@@ -9,8 +9,6 @@
 # The server starts without devices; callers load module-null-sink and
 # module-null-source themselves. DIR also receives, for clients:
 #   client.conf   (PULSE_CLIENTCONFIG) no autospawn, cookie kept in DIR
-#   asound.conf   (ALSA_CONFIG_PATH)   ALSA's default pcm and ctl go to this
-#                                      server through the pulse plugin
 #   runtime/      (PULSE_RUNTIME_PATH)
 set -euo pipefail
 
@@ -99,18 +97,6 @@ EOF
   cat >"$dir/client.conf" <<EOF
 autospawn = no
 cookie-file = $dir/cookie
-EOF
-  # Self-contained: it replaces the system's ALSA configuration, so that
-  # ALSA clients see this server's default devices and nothing else.
-  cat >"$dir/asound.conf" <<EOF
-pcm.!default {
-  type pulse
-  server "unix:$socket"
-}
-ctl.!default {
-  type pulse
-  server "unix:$socket"
-}
 EOF
 }
 

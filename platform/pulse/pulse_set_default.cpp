@@ -1,53 +1,13 @@
 #include "pulse_set_default.h"
 
-#include <pulse/def.h>
-#include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/operation.h>
+
+#include "pulse_snapshot.h"
 
 namespace platform::pulse {
 
 namespace {
-
-struct Lookup {
-    Connection* connection;
-    bool isSink = false;
-    bool isSource = false;
-    int pending = 2;
-
-    void Done() {
-        if (--pending == 0) connection->Finish();
-    }
-    // A name the server does not know, or cannot take as a name, is simply
-    // not one of its devices; any other error is a failure.
-    void Missing(pa_context* context, const char* what) {
-        const int error = pa_context_errno(context);
-        if (error == PA_ERR_NOENTITY || error == PA_ERR_INVALID)
-            Done();
-        else
-            connection->FailWithServerError(what);
-    }
-};
-
-void OnSink(pa_context* context, const pa_sink_info* info, int last, void* data) {
-    auto* lookup = static_cast<Lookup*>(data);
-    if (last < 0)
-        lookup->Missing(context, "the audio server did not look up the sink");
-    else if (last > 0)
-        lookup->Done();
-    else if (info != nullptr)
-        lookup->isSink = true;
-}
-
-void OnSource(pa_context* context, const pa_source_info* info, int last, void* data) {
-    auto* lookup = static_cast<Lookup*>(data);
-    if (last < 0)
-        lookup->Missing(context, "the audio server did not look up the source");
-    else if (last > 0)
-        lookup->Done();
-    else if (info != nullptr)
-        lookup->isSource = true;
-}
 
 void OnSet(pa_context*, int success, void* data) {
     auto* connection = static_cast<Connection*>(data);
@@ -67,19 +27,26 @@ bool Issued(pa_operation* operation) {
 
 SetDefaultResult SetServerDefault(Connection& connection, const std::string& name) {
     if (name.empty()) return SetDefaultResult::NotFound;
-    pa_context* context = connection.Context();
 
-    // Both lookups at once: names are unique across sinks and sources.
-    Lookup lookup{&connection};
-    if (!Issued(pa_context_get_sink_info_by_name(context, name.c_str(), &OnSink, &lookup)) ||
-        !Issued(pa_context_get_source_info_by_name(context, name.c_str(), &OnSource, &lookup))) {
-        connection.FailWithServerError("cannot query the audio server");
+    // The endpoint is found among the listed sinks and sources by its exact
+    // name, and its flow alone decides which default changes. Asking the
+    // server to look the name up would not do: pipewire-pulse answers a
+    // sink lookup for "X.monitor" with sink X.
+    Snapshot snapshot;
+    if (!TakeSnapshot(connection, snapshot)) return SetDefaultResult::Failed;
+    const Endpoint* endpoint = nullptr;
+    for (const Endpoint& candidate : snapshot.endpoints) {
+        if (candidate.name == name) {
+            endpoint = &candidate;
+            break;
+        }
     }
-    if (!connection.Run()) return SetDefaultResult::Failed;
-    if (!lookup.isSink && !lookup.isSource) return SetDefaultResult::NotFound;
+    if (endpoint == nullptr) return SetDefaultResult::NotFound;
 
-    pa_operation* set = lookup.isSink ? pa_context_set_default_sink(context, name.c_str(), &OnSet, &connection)
-                                      : pa_context_set_default_source(context, name.c_str(), &OnSet, &connection);
+    pa_context* context = connection.Context();
+    pa_operation* set = endpoint->flow == eRender
+                            ? pa_context_set_default_sink(context, name.c_str(), &OnSet, &connection)
+                            : pa_context_set_default_source(context, name.c_str(), &OnSet, &connection);
     if (!Issued(set)) connection.FailWithServerError("cannot ask the audio server to change its default");
     return connection.Run() ? SetDefaultResult::Done : SetDefaultResult::Failed;
 }

@@ -1,4 +1,4 @@
-// Makes a sink or source the server's default, whichever has the name.
+// Makes the sink or source with this exact name the default of its flow.
 #pragma once
 
 #include <string>

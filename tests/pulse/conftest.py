@@ -1,4 +1,5 @@
-"""Runs the native endpointctl against private PulseAudio servers."""
+"""Runs the native endpointctl against private servers of the PulseAudio
+protocol: every test runs once on PulseAudio and once on PipeWire."""
 import os
 import pathlib
 import subprocess
@@ -8,7 +9,7 @@ import pytest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 from process_result import ProcessResult as Run  # noqa: E402
-from pulse_server import PulseServer  # noqa: E402
+from pulse_server import SERVER_KINDS, PulseServer  # noqa: E402
 
 # Far above any sound run (the backend gives up on a silent server after
 # 5 s); only there to turn a hang into a failure.
@@ -47,9 +48,16 @@ def finish(process) -> Run:
     return Run(stdout, stderr, process.returncode)
 
 
+@pytest.fixture(scope="module", params=SERVER_KINDS)
+def server_kind(request):
+    return request.param
+
+
 @pytest.fixture(scope="module")
-def shared_server():
-    with PulseServer() as server:
+def shared_server(server_kind):
+    # Fresh for each test module: a WirePlumber that got stuck must not
+    # spoil the modules after it.
+    with PulseServer(server_kind) as server:
         yield server
 
 
@@ -62,12 +70,10 @@ def pulse(shared_server):
 
 
 @pytest.fixture
-def own_pulse():
+def own_pulse(server_kind):
     """A server of the test's own, for tests that stop or break it."""
-    server = PulseServer()
-    server.start()
-    yield server
-    server.stop()
+    with PulseServer(server_kind) as server:
+        yield server
 
 
 @pytest.fixture

@@ -23,7 +23,9 @@ def test_setdefault_sets_the_one_default_sink_whatever_the_role(devices, endpoin
     assert default_name(devices, "source") == "line_in"
 
 
-@pytest.mark.parametrize("source", ["usb_mic", "speakers.monitor"], ids=["source", "monitor"])
+# The monitor of a sink that is not the default: a sink lookup by name on
+# pipewire-pulse answers "headphones.monitor" with the sink "headphones".
+@pytest.mark.parametrize("source", ["usb_mic", "headphones.monitor"], ids=["source", "monitor"])
 def test_setdefault_capture_sets_the_default_source(devices, endpointctl, source):
     run = endpointctl(devices, "setdefault", "--id", source, "--flow", "Capture", "--role", "Communications")
     assert (run.status, run.err) == (0, "")

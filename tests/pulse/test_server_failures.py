@@ -17,10 +17,6 @@ COMMANDS = {
 ENUMERATOR_FAILED = "ERROR: Create instance of MMDeviceEnumerator failed (0x80004005)"
 
 
-def server_pid(server):
-    return int((server.directory / "runtime" / "pid").read_text().strip())
-
-
 @pytest.mark.parametrize("command", COMMANDS.values(), ids=COMMANDS.keys())
 def test_stopped_server(own_pulse, tmp_path, command):
     own_pulse.add_sink("speakers", "Speakers")
@@ -35,7 +31,7 @@ def test_stopped_server(own_pulse, tmp_path, command):
 
 def test_silent_server_is_given_up_on(own_pulse, tmp_path):
     env = client_environment(tmp_path, own_pulse.env)
-    pid = server_pid(own_pulse)
+    pid = own_pulse.protocol_server_pid
     os.kill(pid, signal.SIGSTOP)
     try:
         run = finish(start_endpointctl(env, "get"))
@@ -57,7 +53,7 @@ def has_socket(pid):
 def test_server_dying_while_asked(own_pulse, tmp_path):
     own_pulse.add_sink("speakers", "Speakers")
     env = client_environment(tmp_path, own_pulse.env)
-    pid = server_pid(own_pulse)
+    pid = own_pulse.protocol_server_pid
     # Paused, the server leaves the client waiting on its connection;
     # killing it then breaks that connection under the client.
     os.kill(pid, signal.SIGSTOP)

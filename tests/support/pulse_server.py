@@ -1,13 +1,14 @@
-"""A private PulseAudio server with virtual devices, for tests.
+"""A private server of the PulseAudio protocol with virtual devices, for
+tests: PulseAudio itself, or PipeWire with pipewire-pulse and WirePlumber.
 
-    with PulseServer() as pulse:
+    with PulseServer("pipewire") as pulse:
         pulse.add_sink("speakers", "Speakers")
         pulse.set_default_sink("speakers")
         subprocess.run([...], env={**os.environ, **pulse.env})
 
-The server runs in a folder of its own (scripts/pulse-test-server.sh) and is
-reached by pactl, libpulse clients and ALSA clients (through ALSA's pulse
-plugin) alike, using only the variables in `env`.
+The server runs in a folder of its own (scripts/pulse-test-server.sh or
+scripts/pipewire-test-server.sh) and is reached by pactl and libpulse
+clients alike, using only the variables in `env`.
 """
 import json
 import os
@@ -16,19 +17,22 @@ import re
 import shutil
 import subprocess
 import tempfile
+import time
 
-SERVER_SCRIPT = (
-    pathlib.Path(__file__).resolve().parents[2] / "scripts" / "pulse-test-server.sh"
-)
+_SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
+SERVER_SCRIPTS = {
+    "pulseaudio": _SCRIPTS / "pulse-test-server.sh",
+    "pipewire": _SCRIPTS / "pipewire-test-server.sh",
+}
+SERVER_KINDS = list(SERVER_SCRIPTS)
 
 # The script waits up to 10 s for the server; these leave room around that.
 SCRIPT_TIMEOUT_SECONDS = 30
 PACTL_TIMEOUT_SECONDS = 10
 
 # Sink and source names are identifiers on the server: keep them plain so
-# that they need no quoting anywhere (module arguments, ALSA configuration).
+# that they need no quoting in module arguments.
 _DEVICE_NAME = re.compile(r"[A-Za-z0-9_.-]+")
-_DEVICE_MODULES = ("module-null-sink", "module-null-source")
 
 
 def quoted_property(value):
@@ -42,12 +46,6 @@ def quoted_property(value):
     return "'" + re.sub(r"([\\'\"])", r"\\\1", value) + "'"
 
 
-def alsa_string(value):
-    """A double-quoted string (or identifier) for an ALSA configuration file.
-    Bytes beyond ASCII pass through unchanged."""
-    return '"' + value.replace("\\", "\\\\").replace('"', '\\"') + '"'
-
-
 def _checked_device_name(name):
     if not _DEVICE_NAME.fullmatch(name):
         raise ValueError(f"device name {name!r} must match {_DEVICE_NAME.pattern}")
@@ -57,10 +55,15 @@ def _checked_device_name(name):
 class PulseServer:
     """Starts in start() (or on entering a with block), stops in stop()."""
 
-    def __init__(self, directory=None):
+    def __init__(self, kind="pulseaudio", directory=None):
+        if kind not in SERVER_SCRIPTS:
+            raise ValueError(f"server kind {kind!r} is not one of {SERVER_KINDS}")
+        self.kind = kind
+        self._script = SERVER_SCRIPTS[kind]
+        self._device_modules = set()
         self._owns_directory = directory is None
         self.directory = pathlib.Path(
-            directory if directory is not None else tempfile.mkdtemp(prefix="pulse-")
+            directory if directory is not None else tempfile.mkdtemp(prefix=f"{kind}-")
         ).resolve()
         self.server = None
 
@@ -81,14 +84,14 @@ class PulseServer:
 
     def _start(self):
         result = subprocess.run(
-            [str(SERVER_SCRIPT), "start", str(self.directory)],
+            [str(self._script), "start", str(self.directory)],
             capture_output=True,
             text=True,
             timeout=SCRIPT_TIMEOUT_SECONDS,
         )
         if result.returncode != 0:
             raise RuntimeError(
-                f"pulse test server did not start (status {result.returncode}):\n"
+                f"{self.kind} test server did not start (status {result.returncode}):\n"
                 + result.stderr
             )
         for line in result.stdout.splitlines():
@@ -100,32 +103,34 @@ class PulseServer:
     def stop(self):
         """Stops the server; safe to call when it is not running."""
         subprocess.run(
-            [str(SERVER_SCRIPT), "stop", str(self.directory)],
+            [str(self._script), "stop", str(self.directory)],
             capture_output=True,
             timeout=SCRIPT_TIMEOUT_SECONDS,
             check=False,
         )
         self.server = None
+        self._device_modules.clear()
         if self._owns_directory:
             shutil.rmtree(self.directory, ignore_errors=True)
 
     @property
-    def alsa_config(self):
-        """ALSA configuration whose default pcm and ctl are this server."""
-        return self.directory / "asound.conf"
+    def protocol_server_pid(self):
+        """The pid of the process that answers the PulseAudio protocol:
+        pulseaudio, or pipewire-pulse."""
+        name = "runtime/pid" if self.kind == "pulseaudio" else "pipewire-pulse.pid"
+        return int((self.directory / name).read_text().strip())
 
     @property
     def env(self):
-        """Variables to add to a child's environment so that libpulse, pactl
-        and ALSA (through its pulse plugin) use this server and never touch
-        the user's PulseAudio configuration or runtime folder."""
+        """Variables to add to a child's environment so that libpulse and
+        pactl use this server and never touch the user's PulseAudio
+        configuration or runtime folder."""
         if self.server is None:
             raise RuntimeError("the pulse test server is not running")
         return {
             "PULSE_SERVER": self.server,
             "PULSE_CLIENTCONFIG": str(self.directory / "client.conf"),
             "PULSE_RUNTIME_PATH": str(self.directory / "runtime"),
-            "ALSA_CONFIG_PATH": str(self.alsa_config),
         }
 
     def pactl(self, *args):
@@ -146,11 +151,11 @@ class PulseServer:
         return result.stdout
 
     def add_sink(self, name, description):
-        """Adds a null sink; returns its module index."""
+        """Adds a null sink; returns a handle for remove_device."""
         return self._load_device("module-null-sink", "sink", name, description)
 
     def add_source(self, name, description):
-        """Adds a null source; returns its module index."""
+        """Adds a null source; returns a handle for remove_device."""
         return self._load_device("module-null-source", "source", name, description)
 
     def set_default_sink(self, name):
@@ -176,30 +181,75 @@ class PulseServer:
         return result
 
     def unload_all_devices(self):
-        """Unloads every sink and source that add_sink/add_source loaded."""
-        # Found through the devices' owners: a module listing breaks its
-        # lines at any line feed inside a device description.
-        modules = set()
-        for kind in ("sinks", "sources"):
-            for device in json.loads(self.pactl("-f", "json", "list", kind)):
-                if device["driver"].removesuffix(".c") in _DEVICE_MODULES:
-                    modules.add(device["owner_module"])
-        for index in sorted(modules):
-            self.pactl("unload-module", str(index))
+        """Removes every sink and source that add_sink/add_source made."""
+        for handle in sorted(self._device_modules, key=str):
+            self.remove_device(handle)
 
-    @staticmethod
-    def _description_argument(kind, description):
-        # module-null-source takes the description itself; module-null-sink
-        # only as one of its properties.
-        if kind == "source":
-            return f"description={quoted_property(description)}"
-        return f'sink_properties="device.description={quoted_property(description)}"'
+    def remove_device(self, handle):
+        """Removes a device that add_sink/add_source made, if still there."""
+        self._device_modules.discard(handle)
+        if self.kind == "pulseaudio":
+            # Found through the devices' owners: a module listing breaks
+            # its lines at any line feed inside a description.
+            if handle in {device["owner_module"] for device in self._listed_devices()}:
+                self.pactl("unload-module", str(handle))
+            return
+        ids = [device["properties"]["object.id"] for device in self._listed_devices() if device["name"] == handle]
+        for node in ids:
+            self._pw_cli("destroy", str(node))
+        self._wait_until(lambda: all(d["name"] != handle for d in self._listed_devices()),
+                         f"{handle} is still listed after it was removed")
+
+    def _listed_devices(self):
+        return [device for kind in ("sinks", "sources")
+                for device in json.loads(self.pactl("-f", "json", "list", kind))]
+
+    def _pw_cli(self, *args):
+        result = subprocess.run(
+            ["pw-cli", *args],
+            env={**os.environ, "PIPEWIRE_RUNTIME_DIR": str(self.directory / "runtime"), "LC_ALL": "C.UTF-8"},
+            capture_output=True, text=True, encoding="utf-8", timeout=PACTL_TIMEOUT_SECONDS,
+        )
+        if result.returncode != 0 or "Error" in result.stdout:
+            raise RuntimeError(f"pw-cli {args[0]} failed (status {result.returncode}): "
+                               + (result.stderr + result.stdout).strip())
+
+    def _wait_until(self, condition, failure):
+        deadline = time.monotonic() + PACTL_TIMEOUT_SECONDS
+        while not condition():
+            if time.monotonic() >= deadline:
+                raise RuntimeError(failure)
+            time.sleep(0.02)
 
     def _load_device(self, module, kind, name, description):
-        index = self.pactl(
-            "load-module",
-            module,
-            f"{kind}_name={_checked_device_name(name)}",
-            self._description_argument(kind, description),
-        )
-        return int(index.strip())
+        _checked_device_name(name)
+        if self.kind == "pipewire":
+            return self._create_pipewire_node(kind, name, description)
+        description = quoted_property(description)
+        if kind == "sink":
+            # module-null-sink takes the description only as one of its properties.
+            arguments = [f"sink_name={name}", f'sink_properties="device.description={description}"']
+        else:
+            arguments = [f"source_name={name}", f"description={description}"]
+        index = int(self.pactl("load-module", module, *arguments).strip())
+        self._device_modules.add(index)
+        return index
+
+    def _create_pipewire_node(self, kind, name, description):
+        # pipewire-pulse 0.3.65 keeps the backslashes of escaped quotes in
+        # module arguments, so some texts cannot reach it through pactl.
+        # A null-sink node made directly takes its properties as JSON, in
+        # which any text can be written.
+        properties = {
+            "factory.name": "support.null-audio-sink",
+            "node.name": name,
+            "node.description": description,
+            "media.class": "Audio/Sink" if kind == "sink" else "Audio/Source/Virtual",
+            "audio.position": ["FL", "FR"],
+            "object.linger": True,
+        }
+        self._pw_cli("create-node", "adapter", json.dumps(properties, ensure_ascii=False))
+        self._device_modules.add(name)
+        self._wait_until(lambda: any(d["name"] == name for d in self._listed_devices()),
+                         f"{name} was made but is not listed")
+        return name
