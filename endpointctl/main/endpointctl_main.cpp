@@ -14,6 +14,7 @@
 #include "defsound/errors.h"
 #include "defsound/trace.h"
 #include "main/command.h"
+#include "main/description.h"
 #include "main/exit_status.h"
 #include "main/program_name.h"
 #include "main/text_conversion.h"
@@ -22,10 +23,6 @@
 using DefSound::WriteTrace;
 
 namespace {
-
-constexpr const char* kDescription =
-    "A tool for getting Windows CoreAudio devices information and setting default audio device.\n"
-    "Requires Windows Vista or higher.\n";
 
 int Run(int argc, wchar_t** argv) {
     WriteTrace(1);
@@ -40,7 +37,7 @@ int Run(int argc, wchar_t** argv) {
     WriteTrace(5);
     commands.push_back(std::make_unique<CommandSetVisibility>());
     WriteTrace(6);
-    CLI::App app{kDescription, ""};
+    CLI::App app{ProgramDescription(), ""};
     WriteTrace(7);
     for (auto& command : commands) command->Setup(app);
     WriteTrace(8);
