@@ -1,17 +1,14 @@
 #ifndef ORVANE_SNAPSHOT_H
 #define ORVANE_SNAPSHOT_H
 
-#include "output_file.h"
+#include <filesystem>
 
 namespace orvane {
 
-// Exit status of every failure that carries no PortAudio error of its own.
-constexpr int kFailureStatus = -1;
-
 // Writes the name of the default input device, a line end and the name of
-// the default output device into `file`, and returns the exit status.
-// The file is opened only once both devices are known.
-int WriteDefaultDeviceNames(const OutputFile& file);
+// the default output device into the file at `target`, and returns the
+// exit status. The file is touched only once both names are known.
+int WriteDefaultDeviceNames(const std::filesystem::path& target);
 
 } // namespace orvane
 

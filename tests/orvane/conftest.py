@@ -1,18 +1,20 @@
-"""Runs orvane against real PortAudio, whose ALSA host API reaches a private
-PulseAudio server with virtual devices through ALSA's pulse plugin."""
+"""Runs orvane against private servers of the PulseAudio protocol: every
+test runs once on PulseAudio and once on PipeWire."""
 import os
 import pathlib
 import subprocess
 import sys
+import time
 
 import pytest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from pulse_server import PulseServer, alsa_string  # noqa: E402
+from process_result import ProcessResult  # noqa: E402
+from pulse_server import SERVER_KINDS, PulseServer  # noqa: E402
 
-SINK = "orvane_speakers"
-SOURCE = "orvane_microphone"
-RUN_TIMEOUT_SECONDS = 30
+# Far above the 5 s that orvane gives a silent server; only there to turn
+# a hang into a failure.
+RUN_TIMEOUT_SECONDS = 20
 
 
 def orvane_binary():
@@ -22,72 +24,53 @@ def orvane_binary():
     return path
 
 
+@pytest.fixture(scope="session", params=SERVER_KINDS)
+def server_kind(request):
+    return request.param
+
+
 @pytest.fixture(scope="session")
-def pulse():
-    with PulseServer() as server:
-        server.add_sink(SINK, "Virtual speakers")
-        server.add_source(SOURCE, "Virtual microphone")
-        server.set_default_sink(SINK)
-        server.set_default_source(SOURCE)
+def shared_server(server_kind):
+    with PulseServer(server_kind) as server:
         yield server
 
 
-def _pulse_pcm(pulse, name, direction, device):
-    # An asym pcm with only one direction: PortAudio then sees a device with
-    # only inputs or only outputs, as a real microphone or speaker.
-    return (
-        f"pcm.{alsa_string(name)} {{\n"
-        f"  type asym\n"
-        f"  {direction}.pcm {{ type pulse server {alsa_string(pulse.server)} "
-        f"device {alsa_string(device)} }}\n"
-        f"}}\n"
-    )
+@pytest.fixture
+def pulse(shared_server):
+    """The session's server, without devices at the start of each test."""
+    shared_server.unload_all_devices()
+    yield shared_server
+    shared_server.unload_all_devices()
 
 
 @pytest.fixture
-def alsa_config(pulse, tmp_path):
-    """alsa_config(capture=[names], playback=[names]) -> path of an ALSA
-    configuration holding exactly those pcms, routed to the server's source
-    and sink.
+def own_pulse(server_kind):
+    """A server of the test's own, for tests that stop or break it."""
+    with PulseServer(server_kind) as server:
+        yield server
 
-    PortAudio names an ALSA plugin device after its pcm identifier, and when
-    there is no pcm called "default" it takes the first device with inputs
-    as the default input and the first with outputs as the default output.
-    So these pcm names are what orvane must write; ALSA identifiers may
-    hold any UTF-8 text. PortAudio 19.6 aborts on a configuration that has
-    neither "default" nor "dmix", so every configuration also has a "dmix"
-    that cannot be opened in either direction, which PortAudio then leaves
-    out of its device list."""
-    count = 0
 
-    def write(capture=(), playback=()):
-        nonlocal count
-        count += 1
-        text = "".join(_pulse_pcm(pulse, name, "capture", SOURCE) for name in capture)
-        text += "".join(_pulse_pcm(pulse, name, "playback", SINK) for name in playback)
-        text += "pcm.dmix { type asym }\n"
-        path = tmp_path / f"asound-{count}.conf"
-        path.write_text(text, encoding="utf-8")
-        return path
-
-    return write
+class OrvaneRun(ProcessResult):
+    seconds: float = 0.0
 
 
 @pytest.fixture
-def orvane(pulse):
-    """orvane(*args, alsa_config=None) -> CompletedProcess (bytes). Without
-    alsa_config ALSA sees only the server's default pcm, named "default"."""
+def orvane(tmp_path):
+    """orvane(server_env, *args, preexec_fn=None) -> the run, against the
+    server that `server_env` names. orvane never prints anything, whatever
+    happens; every run checks that."""
+    home = tmp_path / "home"
+    home.mkdir()
 
-    def run(*args, alsa_config=None, extra_env=None):
-        env = {**os.environ, **pulse.env, "JACK_NO_START_SERVER": "1"}
-        if alsa_config is not None:
-            env["ALSA_CONFIG_PATH"] = str(alsa_config)
-        env.update(extra_env or {})
-        return subprocess.run(
-            [orvane_binary(), *[str(arg) for arg in args]],
-            env=env,
-            capture_output=True,
-            timeout=RUN_TIMEOUT_SECONDS,
-        )
+    def run(server_env, *args, preexec_fn=None):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(home), **server_env}
+        started = time.monotonic()
+        result = subprocess.run([orvane_binary(), *[str(arg) for arg in args]], env=env,
+                                stdin=subprocess.DEVNULL, capture_output=True,
+                                timeout=RUN_TIMEOUT_SECONDS, preexec_fn=preexec_fn)
+        run = OrvaneRun(result.stdout, result.stderr, result.returncode)
+        run.seconds = time.monotonic() - started
+        assert (run.stdout, run.stderr) == (b"", b""), run
+        return run
 
     return run

@@ -1,13 +1,18 @@
-"""orvane with real PortAudio: default devices reached through ALSA's pulse
-plugin on a private PulseAudio server."""
+"""orvane writes the descriptions of the server's default source and default
+sink, and replaces its file whole or not at all."""
+import os
+import resource
+import signal
+import stat
+
 import pytest
 
 FAILURE = 255  # -1 as a process status
-OLD_CONTENT = b"an older snapshot\r\nthat is longer than the new one\n" * 100
+OLD_CONTENT = b"an older snapshot\nthat is longer than the new one\n" * 100
 
 NAMED_DEVICES = {
     "ascii": ("Studio microphone", "Desk speakers"),
-    "non_ascii": ("Mikrofon «Straße» – Ünïcødé", "Колонки 扬声器 ♪"),
+    "non_ascii": ("Virtual Mic «Ünïcødé»", "Колонки 扬声器 ♪"),
     "quotes_backslashes_commas": ('Mic "A" \\ left, 1', "Out 'B'; x=y"),
 }
 
@@ -16,135 +21,157 @@ def expected_file(input_name, output_name):
     return input_name.encode("utf-8") + b"\n" + output_name.encode("utf-8")
 
 
+@pytest.fixture
+def devices(pulse):
+    """A default source and a default sink, each beside another device."""
+    pulse.add_source("other_mic", "Other microphone")
+    pulse.add_source("mic", "Microphone")
+    pulse.add_sink("other_speakers", "Other speakers")
+    pulse.add_sink("speakers", "Speakers")
+    pulse.set_default_source("mic")
+    pulse.set_default_sink("speakers")
+    return pulse
+
+
+def no_stray_files(directory, *expected):
+    return sorted(p.name for p in directory.iterdir()) == sorted(expected)
+
+
 class TestCommandLine:
     @pytest.mark.parametrize(
-        "names", [[], ["first.txt", "second.txt"], ["a", "b", "c"]],
-        ids=["no_argument", "two_arguments", "three_arguments"],
+        "names", [[], ["first.txt", "second.txt"]], ids=["no_argument", "two_arguments"],
     )
-    def test_other_argument_counts_fail_and_create_nothing(self, orvane, tmp_path, monkeypatch, names):
+    def test_other_argument_counts_fail_and_create_nothing(self, orvane, devices, tmp_path, monkeypatch, names):
         monkeypatch.chdir(tmp_path)
-        result = orvane(*names)
-        assert result.returncode == FAILURE
-        assert list(tmp_path.iterdir()) == []
-        assert result.stdout == b""
+        assert orvane(devices.env, *names).status == FAILURE
+        assert no_stray_files(tmp_path, "home")
 
 
 class TestNamesWritten:
-    def test_server_default_pcm_is_named_default(self, orvane, tmp_path):
-        target = tmp_path / "snapshot.txt"
-        result = orvane(target)
-        assert result.returncode == 0, result.stderr
-        assert target.read_bytes() == b"default\ndefault"
-        assert result.stdout == b""
-
     @pytest.mark.parametrize(
         "input_name, output_name", NAMED_DEVICES.values(), ids=NAMED_DEVICES.keys()
     )
-    def test_input_then_output_name_as_utf8_bytes(self, orvane, alsa_config, tmp_path, input_name, output_name):
-        config = alsa_config(capture=[input_name], playback=[output_name])
+    def test_default_source_then_default_sink_as_utf8(self, orvane, pulse, tmp_path, input_name, output_name):
+        pulse.add_sink("speakers", output_name)
+        pulse.add_source("mic", input_name)
+        pulse.set_default_sink("speakers")
+        pulse.set_default_source("mic")
         target = tmp_path / "snapshot.txt"
-        result = orvane(target, alsa_config=config)
-        assert result.returncode == 0, result.stderr
+        assert orvane(pulse.env, target).status == 0
         assert target.read_bytes() == expected_file(input_name, output_name)
 
-    def test_defaults_not_the_other_devices(self, orvane, alsa_config, tmp_path):
-        # Later devices of each direction are listed too, but are not defaults.
-        config = alsa_config(
-            capture=["First microphone", "Second microphone"],
-            playback=["First speakers", "Second speakers"],
-        )
+    def test_the_defaults_not_the_other_devices(self, orvane, devices, tmp_path):
         target = tmp_path / "snapshot.txt"
-        assert orvane(target, alsa_config=config).returncode == 0
-        assert target.read_bytes() == expected_file("First microphone", "First speakers")
+        assert orvane(devices.env, target).status == 0
+        assert target.read_bytes() == b"Microphone\nSpeakers"
 
-    def test_existing_longer_file_is_replaced_entirely(self, orvane, alsa_config, tmp_path):
+    def test_monitor_as_default_source(self, orvane, devices, tmp_path):
+        # A lookup by name would find the sink "other_speakers" on PipeWire.
+        devices.set_default_source("other_speakers.monitor")
+        target = tmp_path / "snapshot.txt"
+        assert orvane(devices.env, target).status == 0
+        assert target.read_bytes() == b"Monitor of Other speakers\nSpeakers"
+
+    def test_existing_longer_file_is_replaced_entirely_keeping_its_mode(self, orvane, devices, tmp_path):
         target = tmp_path / "snapshot.txt"
         target.write_bytes(OLD_CONTENT)
-        config = alsa_config(capture=["Mic"], playback=["Speakers"])
-        assert orvane(target, alsa_config=config).returncode == 0
-        assert target.read_bytes() == b"Mic\nSpeakers"
+        target.chmod(0o640)
+        assert orvane(devices.env, target).status == 0
+        assert target.read_bytes() == b"Microphone\nSpeakers"
+        assert stat.S_IMODE(target.stat().st_mode) == 0o640
+        assert no_stray_files(tmp_path, "home", "snapshot.txt")
 
     @pytest.mark.parametrize(
-        "file_name", ["plain.txt", "with space ü — 名前.txt", "-leading-dash"],
-        ids=["plain", "non_ascii_and_space", "leading_dash"],
+        "file_name", ["with space ü — 名前.txt", "-leading-dash"], ids=["non_ascii_and_space", "leading_dash"],
     )
-    def test_path_is_used_as_given(self, orvane, tmp_path, monkeypatch, file_name):
+    def test_relative_path_is_used_as_given(self, orvane, devices, tmp_path, monkeypatch, file_name):
         monkeypatch.chdir(tmp_path)
-        assert orvane(file_name).returncode == 0
-        assert [p.name for p in tmp_path.iterdir()] == [file_name]
-        assert (tmp_path / file_name).read_bytes() == b"default\ndefault"
+        assert orvane(devices.env, file_name).status == 0
+        assert (tmp_path / file_name).read_bytes() == b"Microphone\nSpeakers"
+        assert no_stray_files(tmp_path, "home", file_name)
+
+    @pytest.mark.parametrize("existing", [True, False], ids=["to_a_file", "dangling"])
+    def test_symbolic_link_is_written_through(self, orvane, devices, tmp_path, existing):
+        real = tmp_path / "data" / "snapshot.txt"
+        real.parent.mkdir()
+        if existing:
+            real.write_bytes(OLD_CONTENT)
+        link = tmp_path / "link.txt"
+        link.symlink_to(os.path.relpath(real, tmp_path))
+        assert orvane(devices.env, link).status == 0
+        assert link.is_symlink()
+        assert real.read_bytes() == b"Microphone\nSpeakers"
+        assert no_stray_files(real.parent, "snapshot.txt")
+
+
+def limit_file_size_to_nothing():
+    # As `ulimit -f 0` in a shell: the signal stays at its default action.
+    resource.setrlimit(resource.RLIMIT_FSIZE, (0, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
 
 
 class TestOutputFileFailures:
-    """A file that cannot be opened, written or closed is a failure."""
+    """A file that cannot be written is a failure, and what was there stays."""
 
-    def test_path_in_missing_directory(self, orvane, tmp_path):
+    def test_failed_write_keeps_the_old_file(self, orvane, devices, tmp_path):
+        target = tmp_path / "snapshot.txt"
+        target.write_bytes(OLD_CONTENT)
+        assert orvane(devices.env, target, preexec_fn=limit_file_size_to_nothing).status == FAILURE
+        assert target.read_bytes() == OLD_CONTENT
+        assert no_stray_files(tmp_path, "home", "snapshot.txt")
+
+    def test_path_in_missing_directory(self, orvane, devices, tmp_path):
         missing = tmp_path / "missing"
-        result = orvane(missing / "snapshot.txt")
-        assert result.returncode == FAILURE
+        assert orvane(devices.env, missing / "snapshot.txt").status == FAILURE
         assert not missing.exists()
 
-    def test_directory_as_path(self, orvane, tmp_path):
+    def test_directory_as_path(self, orvane, devices, tmp_path):
         target = tmp_path / "a_directory"
         target.mkdir()
-        assert orvane(target).returncode == FAILURE
+        assert orvane(devices.env, target).status == FAILURE
         assert target.is_dir() and list(target.iterdir()) == []
 
-    def test_empty_path(self, orvane, tmp_path, monkeypatch):
+    def test_empty_path(self, orvane, devices, tmp_path, monkeypatch):
         monkeypatch.chdir(tmp_path)
-        assert orvane("").returncode == FAILURE
-        assert list(tmp_path.iterdir()) == []
+        assert orvane(devices.env, "").status == FAILURE
+        assert no_stray_files(tmp_path, "home")
 
-    def test_write_fails_on_a_full_device(self, orvane):
-        # /dev/full opens but refuses every write with "no space left".
-        assert orvane("/dev/full").returncode == FAILURE
+    def test_device_is_never_replaced(self, orvane, devices):
+        # /dev/full refuses every write; renaming a file over it would
+        # replace the device itself.
+        assert orvane(devices.env, "/dev/full").status == FAILURE
+        assert stat.S_ISCHR(os.stat("/dev/full").st_mode)
 
 
-class TestNoDefaultDevice:
-    """Without both defaults the run fails and the file stays as it was."""
+class TestNoAnswer:
+    """Without both defaults, or without a server, the run fails and the
+    file stays as it was."""
 
-    @pytest.fixture(
-        params=[
-            pytest.param({"capture": [], "playback": ["Speakers"]}, id="no_capture_device"),
-            pytest.param({"capture": ["Microphone"], "playback": []}, id="only_capture_device"),
-        ]
-    )
-    def devices_config(self, request, alsa_config):
-        return alsa_config(**request.param)
-
-    def test_existing_file_untouched(self, orvane, devices_config, tmp_path):
+    def test_server_without_devices(self, orvane, pulse, tmp_path):
         target = tmp_path / "snapshot.txt"
         target.write_bytes(OLD_CONTENT)
-        assert orvane(target, alsa_config=devices_config).returncode == FAILURE
+        assert orvane(pulse.env, target).status == FAILURE
         assert target.read_bytes() == OLD_CONTENT
 
-    def test_no_file_created(self, orvane, devices_config, tmp_path):
-        target = tmp_path / "snapshot.txt"
-        assert orvane(target, alsa_config=devices_config).returncode == FAILURE
-        assert not target.exists()
-
-    def test_sound_server_unreachable(self, orvane, pulse, tmp_path):
-        # The default pcm is the pulse plugin; with no server behind it ALSA
-        # offers no device at all.
+    def test_stopped_server(self, orvane, own_pulse, tmp_path):
         target = tmp_path / "snapshot.txt"
         target.write_bytes(OLD_CONTENT)
-        gone = f"unix:{tmp_path}/no-server"
-        config = tmp_path / "asound.conf"
-        config.write_text(
-            f'pcm.!default {{ type pulse server "{gone}" }}\n'
-            f'ctl.!default {{ type pulse server "{gone}" }}\n'
-        )
-        result = orvane(target, alsa_config=config, extra_env={"PULSE_SERVER": gone})
-        assert result.returncode == FAILURE
+        own_pulse.add_sink("speakers", "Speakers")
+        env = own_pulse.env
+        own_pulse.stop()
+        run = orvane(env, target)
+        assert run.status == FAILURE
+        assert run.seconds < 6
         assert target.read_bytes() == OLD_CONTENT
 
-
-def test_portaudio_initialisation_error_is_failure(orvane, tmp_path):
-    # A malformed ALSA configuration makes Pa_Initialize fail with
-    # paUnanticipatedHostError (-9999), whose low 8 bits would read 241.
-    target = tmp_path / "snapshot.txt"
-    target.write_bytes(OLD_CONTENT)
-    config = tmp_path / "asound.conf"
-    config.write_text("pcm.unfinished {\n")
-    assert orvane(target, alsa_config=config).returncode == FAILURE
-    assert target.read_bytes() == OLD_CONTENT
+    def test_silent_server_is_given_up_on_within_6_s(self, orvane, own_pulse, tmp_path):
+        target = tmp_path / "snapshot.txt"
+        target.write_bytes(OLD_CONTENT)
+        pid = own_pulse.protocol_server_pid
+        os.kill(pid, signal.SIGSTOP)
+        try:
+            run = orvane(own_pulse.env, target)
+        finally:
+            os.kill(pid, signal.SIGCONT)
+        assert run.status == FAILURE
+        assert run.seconds < 6
+        assert target.read_bytes() == OLD_CONTENT
