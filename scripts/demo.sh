@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: `endpointctl get` on this machine's audio server (PulseAudio
-# or PipeWire). When none is reachable, starts a private server with a few
-# virtual devices, says so on standard error, lists those, and stops it.
+# or PipeWire), then what `orvane` writes: the names of the default input
+# and output. When no server is reachable, starts a private server with a
+# few virtual devices, says so on standard error, shows those, and stops it.
 # Usage: scripts/demo.sh [BUILD_DIR]   (default: ./build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -10,6 +11,19 @@ program="$build/endpointctl/endpointctl"
 [[ -x "$program" ]] || {
   echo "demo: $program not found; build it first: scripts/build.sh $build" >&2
   exit 1
+}
+
+# orvane's file, shown below a heading; orvane itself never prints.
+show_orvane() {
+  local snapshot orvane_status=0
+  snapshot="$(mktemp)"
+  "$build/orvane/orvane" "$snapshot" || orvane_status=$?
+  if ((orvane_status == 0)); then
+    printf '\n== orvane: default input, then default output\n%s\n' "$(cat "$snapshot")"
+  else
+    echo "demo: orvane found no default input and output (status $orvane_status)" >&2
+  fi
+  rm -f "$snapshot"
 }
 
 # endpointctl itself tells whether a server is reachable: it never starts
@@ -21,6 +35,7 @@ if ! grep -q '^endpointctl: cannot reach the audio server' "$errors"; then
   [[ -z "$output" ]] || printf '%s\n' "$output"
   cat "$errors" >&2
   rm -f "$errors"
+  show_orvane
   exit "$status"
 fi
 rm -f "$errors"
@@ -45,3 +60,4 @@ pactl set-default-sink speakers
 pactl set-default-source usb_microphone
 
 "$program" get
+show_orvane

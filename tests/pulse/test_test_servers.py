@@ -1,0 +1,104 @@
+"""The private servers that the audio-server suites run against."""
+import os
+import subprocess
+
+import pytest
+from pulse_server import SERVER_SCRIPTS, PulseServer
+
+AWKWARD_DESCRIPTIONS = {
+    "plain": "Speakers",
+    "spaces": "Front speakers (USB)",
+    "single_quote": "Anna's headset",
+    "double_quotes": 'The "big" one',
+    "backslashes": "C:\\Audio\\ out \\",
+    "separators": "a,b=c;d sink_name=other",
+    "non_ascii": "Mikrofon «Straße» – Ünïcødé ♪ 扬声器",
+    "everything": "It's \"Q\" \\' a,b ö = x; y\\",
+}
+
+
+@pytest.mark.parametrize("kind", ["sink", "source"])
+@pytest.mark.parametrize("description", AWKWARD_DESCRIPTIONS.values(), ids=AWKWARD_DESCRIPTIONS.keys())
+def test_description_arrives_unchanged(pulse, kind, description):
+    add = pulse.add_sink if kind == "sink" else pulse.add_source
+    device = add("awkward", description)
+    assert pulse.descriptions(kind + "s")["awkward"] == description
+    pulse.remove_device(device)
+    assert "awkward" not in pulse.descriptions(kind + "s")
+
+
+def test_defaults_and_unloading(pulse):
+    pulse.add_sink("first_sink", "First")
+    pulse.add_sink("second_sink", "Second")
+    pulse.add_source("only_source", "Source")
+    pulse.set_default_sink("second_sink")
+    pulse.set_default_source("only_source")
+    assert pulse.pactl("get-default-sink").strip() == "second_sink"
+    assert pulse.pactl("get-default-source").strip() == "only_source"
+
+    pulse.unload_all_devices()
+    assert pulse.descriptions("sinks") == {}
+    # Sinks bring monitor sources along; none may be left either.
+    assert pulse.descriptions("sources") == {}
+
+
+def test_clients_leave_the_users_home_alone(pulse, tmp_path):
+    home = tmp_path / "home"
+    home.mkdir()
+    env = {**os.environ, **pulse.env, "HOME": str(home), "XDG_CONFIG_HOME": str(home / ".config")}
+    info = subprocess.run(["pactl", "info"], env=env, capture_output=True, text=True, timeout=10)
+    assert info.returncode == 0, info.stderr
+    assert f"Server String: {pulse.server}" in info.stdout
+    assert list(home.iterdir()) == []
+
+
+def processes_mentioning(text):
+    """Pids of processes whose command line or environment names `text`."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as cmdline, open(f"/proc/{pid}/environ", "rb") as environ:
+                if text.encode() in cmdline.read() + environ.read():
+                    found.append(int(pid))
+        except OSError:
+            pass
+    return found
+
+
+@pytest.mark.parametrize("script", SERVER_SCRIPTS.values(), ids=SERVER_SCRIPTS.keys())
+def test_script_refuses_a_second_start_and_leaves_nothing_running(script, tmp_path):
+    directory = tmp_path / "server"
+
+    def run(action):
+        return subprocess.run([str(script), action, str(directory)], capture_output=True, text=True, timeout=30)
+
+    try:
+        started = run("start")
+        assert started.returncode == 0, started.stderr
+        assert started.stdout == f"PULSE_SERVER=unix:{directory}/native\n"
+        again = run("start")
+        assert again.returncode != 0
+        assert "already runs" in again.stderr
+    finally:
+        assert run("stop").returncode == 0
+    assert not (directory / "native").exists()
+    assert processes_mentioning(str(directory)) == []
+    assert run("stop").returncode == 0
+
+
+def test_stopped_server_no_longer_answers(server_kind):
+    started = PulseServer(server_kind)
+    started.start()
+    env = {**os.environ, **started.env}
+    started.stop()
+    info = subprocess.run(["pactl", "info"], env=env, capture_output=True, timeout=10)
+    assert info.returncode != 0
+
+
+def test_start_failure_says_why(server_kind, tmp_path):
+    directory = tmp_path / "server"
+    directory.mkdir()
+    (directory / "native").write_text("not a socket")
+    with pytest.raises(RuntimeError, match="is in the way"):
+        PulseServer(server_kind, directory).start()
+    assert (directory / "native").read_text() == "not a socket"
