@@ -14,7 +14,8 @@
 # (PULSE_RUNTIME_PATH) for clients.
 #
 # The four processes run in one process group, led by DIR/servers.sh;
-# stopping the group stops them all.
+# stopping the group stops them all. The group also ends itself once the
+# process that started it (the caller of "start") is gone.
 set -euo pipefail
 
 readonly start_timeout_seconds=10 # the server must answer within this
@@ -103,6 +104,7 @@ EOF
   # Each process waits for the one before it, within the start timeout.
   cat >"$leader_script" <<EOF
 # Started by pipewire-test-server.sh as leader of a new process group.
+echo \$\$ >"$pid_file"
 export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config" XDG_STATE_HOME="$dir/home/state"
 export XDG_RUNTIME_DIR="$dir/runtime" PIPEWIRE_RUNTIME_DIR="$dir/runtime"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/bus"
@@ -124,7 +126,10 @@ wait_for "$dir/runtime/pipewire-0"
 wireplumber &
 pipewire-pulse -c "$dir/pipewire-pulse.conf" &
 echo \$! >"$dir/pipewire-pulse.pid"
-wait
+# Should the caller die without stopping the servers (a test run killed on
+# a timeout), the group ends itself.
+while kill -0 "$owner" 2>/dev/null; do sleep 1; done
+kill -TERM 0
 EOF
 }
 
@@ -137,9 +142,10 @@ start() {
   fi
   rm -f "$socket" "$dir/bus" "$pid_file" "$dir/pipewire-pulse.pid"
   rm -rf "$dir/runtime"
-  write_config
   : >"$log_file"
   local deadline=$((${EPOCHREALTIME%.*} + start_timeout_seconds))
+  owner=$PPID
+  write_config
   setsid bash "$leader_script" </dev/null >>"$log_file" 2>&1 &
   echo $! >"$pid_file"
   until server_answers; do
