@@ -60,7 +60,7 @@ class PulseServer:
             raise ValueError(f"server kind {kind!r} is not one of {SERVER_KINDS}")
         self.kind = kind
         self._script = SERVER_SCRIPTS[kind]
-        self._device_modules = set()
+        self._devices = set()  # module indexes (PulseAudio) or node names (PipeWire)
         self._owns_directory = directory is None
         self.directory = pathlib.Path(
             directory if directory is not None else tempfile.mkdtemp(prefix=f"{kind}-")
@@ -109,7 +109,7 @@ class PulseServer:
             check=False,
         )
         self.server = None
-        self._device_modules.clear()
+        self._devices.clear()
         if self._owns_directory:
             shutil.rmtree(self.directory, ignore_errors=True)
 
@@ -182,23 +182,28 @@ class PulseServer:
 
     def unload_all_devices(self):
         """Removes every sink and source that add_sink/add_source made."""
-        for handle in sorted(self._device_modules, key=str):
-            self.remove_device(handle)
+        handles = set(self._devices)
+        self._devices.clear()
+        self._remove(handles)
 
     def remove_device(self, handle):
         """Removes a device that add_sink/add_source made, if still there."""
-        self._device_modules.discard(handle)
+        self._devices.discard(handle)
+        self._remove({handle})
+
+    def _remove(self, handles):
+        listed = self._listed_devices()
         if self.kind == "pulseaudio":
             # Found through the devices' owners: a module listing breaks
             # its lines at any line feed inside a description.
-            if handle in {device["owner_module"] for device in self._listed_devices()}:
-                self.pactl("unload-module", str(handle))
+            for index in sorted(handles & {device["owner_module"] for device in listed}):
+                self.pactl("unload-module", str(index))
             return
-        ids = [device["properties"]["object.id"] for device in self._listed_devices() if device["name"] == handle]
-        for node in ids:
-            self._pw_cli("destroy", str(node))
-        self._wait_until(lambda: all(d["name"] != handle for d in self._listed_devices()),
-                         f"{handle} is still listed after it was removed")
+        for device in listed:
+            if device["name"] in handles:
+                self._pw_cli("destroy", str(device["properties"]["object.id"]))
+        self._wait_until(lambda: not any(d["name"] in handles for d in self._listed_devices()),
+                         f"{sorted(handles)} still listed after they were removed")
 
     def _listed_devices(self):
         return [device for kind in ("sinks", "sources")
@@ -207,7 +212,8 @@ class PulseServer:
     def _pw_cli(self, *args):
         result = subprocess.run(
             ["pw-cli", *args],
-            env={**os.environ, "PIPEWIRE_RUNTIME_DIR": str(self.directory / "runtime"), "LC_ALL": "C.UTF-8"},
+            env={**{k: v for k, v in os.environ.items() if k != "PIPEWIRE_REMOTE"},
+                 "PIPEWIRE_RUNTIME_DIR": str(self.directory / "runtime"), "LC_ALL": "C.UTF-8"},
             capture_output=True, text=True, encoding="utf-8", timeout=PACTL_TIMEOUT_SECONDS,
         )
         if result.returncode != 0 or "Error" in result.stdout:
@@ -232,7 +238,7 @@ class PulseServer:
         else:
             arguments = [f"source_name={name}", f"description={description}"]
         index = int(self.pactl("load-module", module, *arguments).strip())
-        self._device_modules.add(index)
+        self._devices.add(index)
         return index
 
     def _create_pipewire_node(self, kind, name, description):
@@ -249,7 +255,7 @@ class PulseServer:
             "object.linger": True,
         }
         self._pw_cli("create-node", "adapter", json.dumps(properties, ensure_ascii=False))
-        self._device_modules.add(name)
+        self._devices.add(name)
         self._wait_until(lambda: any(d["name"] == name for d in self._listed_devices()),
                          f"{name} was made but is not listed")
         return name
