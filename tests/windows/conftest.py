@@ -43,13 +43,13 @@ def windows_path(path):
     return "Z:" + str(pathlib.Path(path).resolve()).replace("/", "\\")
 
 
-def run_wine(args, env, timeout=WINE_TIMEOUT):
+def run_wine(args, env, timeout=WINE_TIMEOUT, preexec_fn=None):
     """Runs a Wine command and returns (status, stdout, stderr). Output goes
     through files, not pipes: a Wine service that the run happens to start
     inherits the handles and would hold a pipe open long after the run."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         status = subprocess.run(["wine", *args], env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                                timeout=timeout).returncode
+                                timeout=timeout, preexec_fn=preexec_fn).returncode
         out.seek(0)
         err.seek(0)
         return status, out.read(), err.read()
@@ -61,8 +61,8 @@ class Wine:
         self.env = env
         self.temp_dir = None
 
-    def run(self, program, *args, timeout=WINE_TIMEOUT):
-        status, out, err = run_wine([str(program), *args], self.env, timeout)
+    def run(self, program, *args, timeout=WINE_TIMEOUT, preexec_fn=None):
+        status, out, err = run_wine([str(program), *args], self.env, timeout, preexec_fn)
         return Run(out, err, status)
 
     def status32(self, program, *args, env=None):

@@ -1,5 +1,9 @@
 """orvane.exe under Wine: PortAudio's WASAPI defaults, written through a wide
 path, CR LF between the names, and its exit statuses."""
+import os
+import resource
+import signal
+
 import pytest
 
 from conftest import windows_path
@@ -23,6 +27,13 @@ def orvane(programs, wine):
     def run(*args):
         return wine.status32(programs["orvane"], *args)[0]
     return run
+
+
+def no_file_may_grow():
+    # As `ulimit -f 0`; with the signal ignored, Wine's writes fail instead
+    # of the signal ending the process.
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (0, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
 
 
 def test_writes_input_then_output_name(orvane, tmp_path, expected_names):
@@ -52,6 +63,36 @@ def test_existing_file_is_replaced_entirely(orvane, tmp_path, expected_names):
     target.write_bytes(OLD_CONTENT)
     assert orvane(windows_path(target)) == 0
     assert target.read_bytes() == b"\r\n".join(expected_names)
+    assert [p.name for p in tmp_path.iterdir()] == ["snapshot.txt"]
+
+
+def test_failed_write_keeps_the_old_file(programs, wine, tmp_path):
+    # Run without cmd, whose echo of the exit code could not be written
+    # either: the low 8 bits of -1.
+    target = tmp_path / "snapshot.txt"
+    target.write_bytes(OLD_CONTENT)
+    assert wine.run(programs["orvane"], windows_path(target), preexec_fn=no_file_may_grow).status == 255
+    assert target.read_bytes() == OLD_CONTENT
+    assert [p.name for p in tmp_path.iterdir()] == ["snapshot.txt"]
+
+
+def test_symbolic_link_is_written_through(orvane, tmp_path, expected_names):
+    real = tmp_path / "data" / "snapshot.txt"
+    real.parent.mkdir()
+    real.write_bytes(OLD_CONTENT)
+    link = tmp_path / "link.txt"
+    link.symlink_to(os.path.relpath(real, tmp_path))
+    assert orvane(windows_path(link)) == 0
+    assert link.is_symlink()
+    assert real.read_bytes() == b"\r\n".join(expected_names)
+    assert [p.name for p in real.parent.iterdir()] == ["snapshot.txt"]
+
+
+def test_directory_is_never_replaced(orvane, tmp_path):
+    target = tmp_path / "a_directory"
+    target.mkdir()
+    assert orvane(windows_path(target)) == -1
+    assert target.is_dir() and list(target.iterdir()) == []
 
 
 @pytest.mark.parametrize("args", [pytest.param([], id="none"), pytest.param(["a.txt", "b.txt"], id="two")])
