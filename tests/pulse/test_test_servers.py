@@ -1,6 +1,7 @@
 """The private servers that the audio-server suites run against."""
 import os
 import subprocess
+import time
 
 import pytest
 from pulse_server import SERVER_SCRIPTS, PulseServer
@@ -102,3 +103,19 @@ def test_start_failure_says_why(server_kind, tmp_path):
     with pytest.raises(RuntimeError, match="is in the way"):
         PulseServer(server_kind, directory).start()
     assert (directory / "native").read_text() == "not a socket"
+
+
+def test_pipewire_servers_end_with_the_process_that_started_them(tmp_path):
+    # As when a test run is killed before it could stop its servers.
+    directory = tmp_path / "server"
+    script = SERVER_SCRIPTS["pipewire"]
+    try:
+        started = subprocess.run(["bash", "-c", f'"{script}" start "{directory}"; true'],
+                                 capture_output=True, text=True, timeout=30)
+        assert started.returncode == 0 and started.stdout.startswith("PULSE_SERVER="), started.stderr
+        deadline = time.monotonic() + 10
+        while processes_mentioning(str(directory)) and time.monotonic() < deadline:
+            time.sleep(0.2)
+        assert processes_mentioning(str(directory)) == []
+    finally:
+        subprocess.run([str(script), "stop", str(directory)], capture_output=True, timeout=30)

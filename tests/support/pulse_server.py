@@ -205,9 +205,8 @@ class PulseServer:
         self._wait_until(lambda: not any(d["name"] in handles for d in self._listed_devices()),
                          f"{sorted(handles)} still listed after they were removed")
 
-    def _listed_devices(self):
-        return [device for kind in ("sinks", "sources")
-                for device in json.loads(self.pactl("-f", "json", "list", kind))]
+    def _listed_devices(self, kinds=("sinks", "sources")):
+        return [device for kind in kinds for device in json.loads(self.pactl("-f", "json", "list", kind))]
 
     def _pw_cli(self, *args):
         result = subprocess.run(
@@ -256,6 +255,6 @@ class PulseServer:
         }
         self._pw_cli("create-node", "adapter", json.dumps(properties, ensure_ascii=False))
         self._devices.add(name)
-        self._wait_until(lambda: any(d["name"] == name for d in self._listed_devices()),
+        self._wait_until(lambda: any(d["name"] == name for d in self._listed_devices([kind + "s"])),
                          f"{name} was made but is not listed")
         return name
