@@ -9,7 +9,7 @@
 #include "commands/option_tables.h"
 #include "defsound/device.h"
 #include "defsound/trace.h"
-#include "main/text_conversion.h"
+#include "text/text_conversion.h"
 #include "output/output_formatter.h"
 
 using DefSound::WriteTrace;
@@ -21,7 +21,7 @@ namespace {
 CLI::Validator SingleFlowWithDefault(const bool& useDefault) {
     return CLI::Validator(
         [&useDefault](std::string& value) -> std::string {
-            if (useDefault && std::strtol(value.c_str(), nullptr, 10) == 2)
+            if (useDefault && std::strtol(value.c_str(), nullptr, 10) == static_cast<long>(DefSound::Flow::All))
                 return "\"All\" value is not allowed when --default flag is set.";
             return {};
         },
@@ -131,15 +131,16 @@ std::optional<std::int32_t> CommandGet::Run(const CLI::App&) {
 std::int32_t CommandGet::Execute() {
     WriteTrace(34);
     WriteTrace(117);
-    std::uint32_t stateMask = 15;
+    DefSound::StateMask stateMask = DefSound::kAllStates;
     if (!states.empty()) {
         stateMask = 0;
-        for (auto state : states) stateMask |= static_cast<std::uint32_t>(state);
+        for (auto state : states) stateMask |= state;
     }
     WriteTrace(118);
     WriteTrace(35);
     DefSound::CDeviceList list(stateMask, flow);
     list.Load();
+    WriteRoleLookupFailures(list);
     WriteTrace(36);
     const auto& devices = *list.devices;
     if (devices.empty()) {
@@ -156,8 +157,7 @@ std::int32_t CommandGet::Execute() {
     std::optional<std::size_t> selected;
     if (useDefault) {
         WriteTrace(40);
-        const auto roleIndex = static_cast<std::size_t>(role);
-        selected = FirstIndexWhere(devices, [&](const DefSound::CDevice& device) { return device.isDefault[roleIndex]; });
+        selected = FirstIndexWhere(devices, [&](const DefSound::CDevice& device) { return device.IsDefault(role); });
         if (!selected) {
             WriteTrace(41);
             return 12;
@@ -202,3 +202,5 @@ std::int32_t CommandGet::Execute() {
     WriteTrace(50);
     return 0;
 }
+
+std::unique_ptr<Command> NewGetCommand() { return std::make_unique<CommandGet>(); }

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "main/command.h"
+#include "commands/command.h"
+#include "defsound/endpoint_kinds.h"
 #include "output/output_options.h"
 
 class CommandGet : public Command {
@@ -20,9 +21,9 @@ private:
     std::string deviceName;
     std::int32_t deviceIndex = -1;
     bool useDefault = false;
-    std::int32_t role = 1;
-    std::vector<std::int32_t> states;
-    std::int32_t flow = 2;
+    DefSound::Role role = DefSound::Role::Multimedia;
+    std::vector<DefSound::StateMask> states;
+    DefSound::Flow flow = DefSound::Flow::All;
     OutputOptions output;  // format, fields, singleState
     CLI::App* subcommand = nullptr;
 };

@@ -6,7 +6,7 @@
 #include "commands/option_tables.h"
 #include "defsound/device.h"
 #include "defsound/trace.h"
-#include "main/text_conversion.h"
+#include "text/text_conversion.h"
 
 using DefSound::WriteTrace;
 
@@ -44,8 +44,9 @@ std::optional<std::int32_t> CommandSetDefault::Run(const CLI::App&) {
 
 std::int32_t CommandSetDefault::Execute() {
     WriteTrace(76);
-    DefSound::CDeviceList list(15, flow);
+    DefSound::CDeviceList list(DefSound::kAllStates, flow);
     list.Load();
+    WriteRoleLookupFailures(list);
     WriteTrace(77);
     WriteTrace(78);
     const std::wstring id = Utf8ToWide(deviceId);
@@ -61,3 +62,5 @@ std::int32_t CommandSetDefault::Execute() {
     WriteTrace(82);
     return 0;
 }
+
+std::unique_ptr<Command> NewSetDefaultCommand() { return std::make_unique<CommandSetDefault>(); }

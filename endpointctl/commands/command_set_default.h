@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "main/command.h"
+#include "commands/command.h"
+#include "defsound/endpoint_kinds.h"
 
 class CommandSetDefault : public Command {
 public:
@@ -14,7 +15,7 @@ public:
 
 private:
     std::string deviceId;
-    std::int32_t flow = 0;  // Render
-    std::int32_t role = 1;  // Multimedia
+    DefSound::Flow flow = DefSound::Flow::Render;
+    DefSound::Role role = DefSound::Role::Multimedia;
     CLI::App* subcommand = nullptr;
 };

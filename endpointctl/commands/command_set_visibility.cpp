@@ -5,7 +5,7 @@
 #include "commands/find_device.h"
 #include "defsound/device.h"
 #include "defsound/trace.h"
-#include "main/text_conversion.h"
+#include "text/text_conversion.h"
 
 using DefSound::WriteTrace;
 
@@ -31,8 +31,9 @@ std::optional<std::int32_t> CommandSetVisibility::Run(const CLI::App&) {
 
 std::int32_t CommandSetVisibility::Execute() {
     WriteTrace(90);
-    DefSound::CDeviceList list(15, 2);
+    DefSound::CDeviceList list(DefSound::kAllStates, DefSound::Flow::All);
     list.Load();
+    WriteRoleLookupFailures(list);
     WriteTrace(91);
     WriteTrace(92);
     const std::wstring id = Utf8ToWide(deviceId);
@@ -46,3 +47,5 @@ std::int32_t CommandSetVisibility::Execute() {
     WriteTrace(94);
     return 0;
 }
+
+std::unique_ptr<Command> NewSetVisibilityCommand() { return std::make_unique<CommandSetVisibility>(); }

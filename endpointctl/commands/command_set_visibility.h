@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "main/command.h"
+#include "commands/command.h"
 
 class CommandSetVisibility : public Command {
 public:

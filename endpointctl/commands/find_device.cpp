@@ -1,6 +1,7 @@
 #include "commands/find_device.h"
 
-#include "main/wide_output.h"
+#include "defsound/roles.h"
+#include "text/wide_output.h"
 
 const DefSound::CDevice* FindDeviceById(const DefSound::CDeviceList& list, const std::wstring& id) {
     if (!list.devices) return nullptr;
@@ -15,4 +16,13 @@ void WriteDeviceNotFound(const std::wstring& id) {
     err.Write(id);
     err.Write(L"' not found.");
     err.EndLine();
+}
+
+void WriteRoleLookupFailures(const DefSound::CDeviceList& list) {
+    for (const DefSound::Role role : list.failedRoleLookups) {
+        WideOutput& err = StandardError();
+        err.Write(L"Can't get default device for role: ");
+        err.Write(DefSound::DescriptorOf(role).name);
+        err.EndLine();
+    }
 }

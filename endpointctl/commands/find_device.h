@@ -1,5 +1,5 @@
-// Looking an endpoint up by the ID a user typed, shared by the commands that
-// change one endpoint.
+// Looking an endpoint up by the ID a user typed, and the lines that say what
+// a listing could not find, shared by the commands.
 #pragma once
 
 #include <string>
@@ -11,3 +11,7 @@ const DefSound::CDevice* FindDeviceById(const DefSound::CDeviceList& list, const
 
 // "ERROR: Device with ID '<id>' not found." on the wide standard error.
 void WriteDeviceNotFound(const std::wstring& id);
+
+// "Can't get default device for role: <role>" on the wide standard error, a
+// line for each default the list could not look up, in order.
+void WriteRoleLookupFailures(const DefSound::CDeviceList& list);

@@ -1,22 +1,39 @@
 #include "commands/option_tables.h"
 
-const std::map<std::string, std::int32_t> RoleValues = {
-    {"Communications", 2}, {"Console", 0}, {"Multimedia", 1}};
+#include "defsound/endpoint_kinds.h"
+#include "output/output_options.h"
 
-const std::map<std::string, std::int32_t> FlowFilterValues = {{"All", 2}, {"Capture", 1}, {"Render", 0}};
+namespace {
 
-const std::map<std::string, std::int32_t> FlowValues = {{"Capture", 1}, {"Render", 0}};
+template <class Enumeration>
+constexpr std::int32_t Number(Enumeration value) {
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+using DefSound::Flow;
+using DefSound::Role;
+
+const std::map<std::string, std::int32_t> RoleValues = {{"Communications", Number(Role::Communications)},
+                                                        {"Console", Number(Role::Console)},
+                                                        {"Multimedia", Number(Role::Multimedia)}};
+
+const std::map<std::string, std::int32_t> FlowFilterValues = {
+    {"All", Number(Flow::All)}, {"Capture", Number(Flow::Capture)}, {"Render", Number(Flow::Render)}};
+
+const std::map<std::string, std::int32_t> FlowValues = {{"Capture", Number(Flow::Capture)},
+                                                        {"Render", Number(Flow::Render)}};
 
 const std::map<std::string, std::int32_t> StateValues = {
-    {"Active", 1}, {"All", 15}, {"Disabled", 2}, {"NotPresent", 4}, {"Unplugged", 8}};
+    {"Active", Number(DefSound::StateActive)},         {"All", Number(DefSound::kAllStates)},
+    {"Disabled", Number(DefSound::StateDisabled)},     {"NotPresent", Number(DefSound::StateNotPresent)},
+    {"Unplugged", Number(DefSound::StateUnplugged)}};
 
-const std::map<std::string, std::int32_t> FormatValues = {{"CSV", 2}, {"JSON", 3}, {"Multiline", 0}, {"Raw", 1}};
+const std::map<std::string, std::int32_t> FormatValues = {
+    {"CSV", Number(CSV)}, {"JSON", Number(JSON)}, {"Multiline", Number(Multiline)}, {"Raw", Number(Raw)}};
 
 const std::map<std::string, std::int32_t> FieldValues = {
-    {"All", 255},  {"Defaults", 64}, {"Description", 8}, {"Flow", 32}, {"Guid", 128},
-    {"ID", 2},     {"Index", 1},     {"Name", 4},        {"State", 16}};
-
-const std::map<std::int32_t, const wchar_t*> StateNames = {
-    {1, L"Active"}, {2, L"Disabled"}, {4, L"NotPresent"}, {8, L"Unplugged"}};
-
-const std::map<std::int32_t, const wchar_t*> FlowNames = {{0, L"Render"}, {1, L"Capture"}, {2, L"All"}};
+    {"All", Number(FieldAll)},   {"Defaults", Number(FieldDefaults)}, {"Description", Number(FieldDescription)},
+    {"Flow", Number(FieldFlow)}, {"Guid", Number(FieldGuid)},         {"ID", Number(FieldID)},
+    {"Index", Number(FieldIndex)}, {"Name", Number(FieldName)},       {"State", Number(FieldState)}};

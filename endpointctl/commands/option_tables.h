@@ -1,5 +1,6 @@
 // Tables between the words of the command line and the numbers of the
-// endpoint layer and formatters.
+// endpoint layer's and formatters' enumerations. CLI11 lists them in help
+// and errors as they are, so they stay plain numbers.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,3 @@ extern const std::map<std::string, std::int32_t> FlowValues;
 extern const std::map<std::string, std::int32_t> StateValues;
 extern const std::map<std::string, std::int32_t> FormatValues;
 extern const std::map<std::string, std::int32_t> FieldValues;
-
-// Display names, read only with the keys the endpoint layer produces.
-extern const std::map<std::int32_t, const wchar_t*> StateNames;
-extern const std::map<std::int32_t, const wchar_t*> FlowNames;

@@ -1,13 +1,13 @@
 #include "defsound/com_create.h"
 
-#include "defsound/com_identifiers.h"
+#include "core_audio/identifiers.h"
 
 namespace DefSound {
 
 HRESULT CreateComObject(const CLSID& clsid, const IID& iid, void** object) {
     *object = nullptr;
     ComPtr<IUnknown> unknown;
-    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, kIidUnknown, unknown.PutVoid());
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, CoreAudio::kIidUnknown, unknown.PutVoid());
     if (FAILED(hr)) return hr;
     if (!unknown) return E_POINTER;
     hr = OleRun(unknown.Get());

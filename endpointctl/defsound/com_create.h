@@ -3,7 +3,7 @@
 #pragma once
 
 #include "defsound/com_ptr.h"
-#include "platform/com_api.h"
+#include "core_audio/com_api.h"
 
 namespace DefSound {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "defsound/errors.h"
-#include "platform/com_api.h"
+#include "core_audio/com_api.h"
 
 namespace DefSound {
 

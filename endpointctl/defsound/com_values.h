@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/com_api.h"
+#include "core_audio/com_api.h"
 
 namespace DefSound {
 

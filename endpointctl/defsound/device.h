@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "defsound/endpoint_kinds.h"
+
 namespace DefSound {
 
 struct CDevice {
@@ -15,26 +17,30 @@ struct CDevice {
     std::wstring iconPath;
     std::wstring name;
     std::wstring guid;
-    std::uint32_t state = 0;
-    std::int32_t flow = 0;
-    std::array<bool, 3> isDefault{};  // indexed by role: console, multimedia, communications
+    StateMask state = 0;
+    Flow flow = Flow::Render;
+    std::array<bool, 3> isDefault{};  // indexed by Role
 
+    bool IsDefault(Role role) const { return isDefault[static_cast<std::size_t>(role)]; }
     // Makes this endpoint the default of `role`; only an active endpoint may be.
-    void SetDefault(std::int32_t role) const;
+    void SetDefault(Role role) const;
     // Shows (true) or hides (false) the endpoint, whatever its state.
     void SetVisibility(bool visible) const;
 };
 
 struct CDeviceList {
-    CDeviceList(std::uint32_t stateMask, std::int32_t flow) : stateMask(stateMask), flow(flow) {}
+    CDeviceList(StateMask stateMask, Flow flow) : stateMask(stateMask), flow(flow) {}
 
     // Enumerates the endpoints of `flow` in the states of `stateMask` and marks
     // the defaults of every role. Throws CError; `devices` is unchanged then.
+    // A default that cannot be looked up is left unmarked and its role noted
+    // in `failedRoleLookups`, once for each failed lookup, in order.
     void Load();
 
     std::unique_ptr<std::vector<CDevice>> devices;
-    std::uint32_t stateMask;
-    std::int32_t flow;  // 0 render, 1 capture, 2 both
+    std::vector<Role> failedRoleLookups;
+    StateMask stateMask;
+    Flow flow;  // Render, Capture or All
 };
 
 }  // namespace DefSound

@@ -4,14 +4,12 @@
 #include <utility>
 
 #include "defsound/com_create.h"
-#include "defsound/com_identifiers.h"
+#include "core_audio/identifiers.h"
 #include "defsound/com_ptr.h"
 #include "defsound/com_values.h"
 #include "defsound/device.h"
 #include "defsound/enumeration.h"
 #include "defsound/errors.h"
-#include "defsound/roles.h"
-#include "main/wide_output.h"
 
 namespace DefSound {
 
@@ -61,7 +59,7 @@ void ReadDevice(IMMDeviceCollection& collection, UINT index, CDevice& record) {
     ThrowIfFailed(Checked(collection.Item(index, device.Put()), device), L"IMMDeviceCollection::Item", 42);
 
     ComPtr<IMMEndpoint> endpoint;
-    ThrowIfFailed(Checked(device->QueryInterface(kIidMMEndpoint, endpoint.PutVoid()), endpoint),
+    ThrowIfFailed(Checked(device->QueryInterface(CoreAudio::kIidMMEndpoint, endpoint.PutVoid()), endpoint),
                   L"IMMDevice::QueryInterface", 43);
 
     EDataFlow flow = eRender;
@@ -78,33 +76,26 @@ void ReadDevice(IMMDeviceCollection& collection, UINT index, CDevice& record) {
                   L"IMMDevice::OpenPropertyStore", 47);
 
     record.description = ReadProperty(
-        *store.Get(), {kPkeyDeviceDesc, L"(PKEY_Device_DeviceDesc, ...)",
+        *store.Get(), {CoreAudio::kPkeyDeviceDesc, L"(PKEY_Device_DeviceDesc, ...)",
                        L"Unexpected type of value `PKEY_Device_DeviceDesc'", L""});
     record.name = ReadProperty(
-        *store.Get(), {kPkeyFriendlyName, L"(PKEY_Device_FriendlyName, ...)",
+        *store.Get(), {CoreAudio::kPkeyFriendlyName, L"(PKEY_Device_FriendlyName, ...)",
                        L"Unexpected type of value `PKEY_Device_FriendlyName'", L""});
     record.guid = ReadProperty(
-        *store.Get(), {kPkeyAudioEndpointGuid, L"(PKEY_AudioEndpoint_GUID, ...)",
+        *store.Get(), {CoreAudio::kPkeyAudioEndpointGuid, L"(PKEY_AudioEndpoint_GUID, ...)",
                        L"Unexpected type of value `PKEY_AudioEndpoint_GUID'", L""});
     record.iconPath = ReadProperty(
-        *store.Get(), {kPkeyDeviceClassIconPath, L"(PKEY_DeviceClass_IconPath, ...)",
+        *store.Get(), {CoreAudio::kPkeyDeviceClassIconPath, L"(PKEY_DeviceClass_IconPath, ...)",
                        L"Unexpected type of value `PKEY_DeviceClass_IconPath'", kFallbackIconPath});
     record.id = id.Get();
-    record.flow = static_cast<std::int32_t>(flow);
+    record.flow = static_cast<Flow>(flow);
     record.state = state;
     record.isDefault = {false, false, false};
 }
 
-void WriteRoleFailure(const wchar_t* roleName) {
-    WideOutput& err = StandardError();
-    err.Write(L"Can't get default device for role: ");
-    err.Write(roleName);
-    err.EndLine();
-}
-
 }  // namespace
 
-void EnumerateDevices(IMMDeviceEnumerator& enumerator, std::uint32_t stateMask, std::int32_t flow,
+void EnumerateDevices(IMMDeviceEnumerator& enumerator, StateMask stateMask, Flow flow,
                       std::vector<CDevice>& devices) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     ComPtr<IMMDeviceCollection> collection;
@@ -118,8 +109,7 @@ void EnumerateDevices(IMMDeviceEnumerator& enumerator, std::uint32_t stateMask, 
     for (UINT i = 0; i < count; ++i) ReadDevice(*collection.Get(), i, devices[i]);
 }
 
-void MarkDefaultDevice(IMMDeviceEnumerator& enumerator, std::int32_t role, std::int32_t flow,
-                       std::vector<CDevice>& devices) {
+void MarkDefaultDevice(IMMDeviceEnumerator& enumerator, Role role, Flow flow, std::vector<CDevice>& devices) {
     ComPtr<IMMDevice> device;
     ThrowIfFailed(Checked(enumerator.GetDefaultAudioEndpoint(static_cast<EDataFlow>(flow), static_cast<ERole>(role),
                                                              device.Put()), device),
@@ -137,7 +127,7 @@ void MarkDefaultDevice(IMMDeviceEnumerator& enumerator, std::int32_t role, std::
 void CDeviceList::Load() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     ComPtr<IMMDeviceEnumerator> enumerator;
-    HRESULT hr = CreateComObject(kClsidMMDeviceEnumerator, kIidMMDeviceEnumerator, enumerator);
+    HRESULT hr = CreateComObject(CoreAudio::kClsidMMDeviceEnumerator, CoreAudio::kIidMMDeviceEnumerator, enumerator);
     if (FAILED(hr)) throw CError(L"Create instance of MMDeviceEnumerator failed", hr, 0);
 
     std::vector<CDevice> loaded;
@@ -145,18 +135,20 @@ void CDeviceList::Load() {
 
     // Each flow's lookup is guarded by itself, so a machine without capture
     // endpoints still gets its render defaults marked.
-    const std::vector<std::int32_t> flows =
-        flow == 2 ? std::vector<std::int32_t>{1, 0} : std::vector<std::int32_t>{flow};
-    for (const auto& row : RoleDescriptors) {
-        for (std::int32_t lookupFlow : flows) {
+    const std::vector<Flow> flows = flow == Flow::All ? std::vector<Flow>{Flow::Capture, Flow::Render}
+                                                      : std::vector<Flow>{flow};
+    std::vector<Role> failed;
+    for (const Role role : kRoles) {
+        for (const Flow lookupFlow : flows) {
             try {
-                MarkDefaultDevice(*enumerator.Get(), row.role, lookupFlow, loaded);
+                MarkDefaultDevice(*enumerator.Get(), role, lookupFlow, loaded);
             } catch (...) {
-                WriteRoleFailure(row.name);
+                failed.push_back(role);
             }
         }
     }
     devices = std::make_unique<std::vector<CDevice>>(std::move(loaded));
+    failedRoleLookups = std::move(failed);
 }
 
 }  // namespace DefSound

@@ -1,32 +1,32 @@
 // The two changes the policy service makes: the default endpoint of a role,
 // and an endpoint's visibility. A policy object lives for one call.
 #include "defsound/com_create.h"
-#include "defsound/com_identifiers.h"
+#include "core_audio/identifiers.h"
 #include "defsound/com_ptr.h"
 #include "defsound/device.h"
 #include "defsound/errors.h"
 #include "defsound/policy.h"
-#include "defsound/policy_config.h"
+#include "core_audio/policy_config.h"
 
 namespace DefSound {
 
-void ApplyDefaultEndpoint(const std::wstring& id, std::int32_t role, std::int32_t traceCode) {
-    ComPtr<IPolicyConfigVista> policy;
-    HRESULT hr = CreateComObject(kClsidPolicyConfigVista, kIidPolicyConfigVista, policy);
+void ApplyDefaultEndpoint(const std::wstring& id, Role role, std::int32_t traceCode) {
+    ComPtr<CoreAudio::IPolicyConfigVista> policy;
+    HRESULT hr = CreateComObject(CoreAudio::kClsidPolicyConfigVista, CoreAudio::kIidPolicyConfigVista, policy);
     if (FAILED(hr)) throw CError(L"Create instance of CPolicyConfigVista failed", hr, traceCode);
     hr = policy->SetDefaultEndpoint(id.c_str(), static_cast<ERole>(role));
     if (FAILED(hr))
         throw CError(CallFailedMessage(L"IPolicyConfigVista::SetDefaultEndpoint", L"(...)"), hr, traceCode + 1);
 }
 
-void CDevice::SetDefault(std::int32_t role) const {
-    if (state != DEVICE_STATE_ACTIVE) throw CNotActiveError(L"Device is not in active state", state);
+void CDevice::SetDefault(Role role) const {
+    if (state != StateActive) throw CNotActiveError(L"Device is not in active state", state);
     ApplyDefaultEndpoint(id, role, 1);
 }
 
 void CDevice::SetVisibility(bool visible) const {
-    ComPtr<IPolicyConfig> policy;
-    HRESULT hr = CreateComObject(kClsidPolicyConfig, kIidPolicyConfig, policy);
+    ComPtr<CoreAudio::IPolicyConfig> policy;
+    HRESULT hr = CreateComObject(CoreAudio::kClsidPolicyConfig, CoreAudio::kIidPolicyConfig, policy);
     if (FAILED(hr)) throw CError(L"Create instance of CPolicyConfig failed", hr, 0);
     hr = policy->SetEndpointVisibility(id.c_str(), visible ? 1 : 0);
     if (FAILED(hr)) throw CError(CallFailedMessage(L"IPolicyConfig::SetEndpointVisibility", L"(...)"), hr, 0);

@@ -1,7 +1,9 @@
+// The three default roles with the names and descriptions the commands show.
 #pragma once
 
 #include <array>
-#include <cstdint>
+
+#include "defsound/endpoint_kinds.h"
 
 namespace DefSound {
 
@@ -9,9 +11,12 @@ struct RoleDescriptor {
     const wchar_t* shortName;
     const wchar_t* name;
     const wchar_t* description;
-    std::int32_t role;
+    Role role;
 };
 
 extern const std::array<RoleDescriptor, 3> RoleDescriptors;
+
+// The descriptor of `role`.
+const RoleDescriptor& DescriptorOf(Role role);
 
 }  // namespace DefSound

@@ -8,17 +8,15 @@
 
 #include <CLI/CLI.hpp>
 
-#include "commands/command_get.h"
-#include "commands/command_set_default.h"
-#include "commands/command_set_visibility.h"
+#include "commands/command.h"
+#include "commands/command_registry.h"
 #include "defsound/errors.h"
 #include "defsound/trace.h"
-#include "main/command.h"
 #include "main/description.h"
 #include "main/exit_status.h"
 #include "main/program_name.h"
-#include "main/text_conversion.h"
-#include "main/wide_output.h"
+#include "text/text_conversion.h"
+#include "text/wide_output.h"
 
 using DefSound::WriteTrace;
 
@@ -28,15 +26,15 @@ int Run(int argc, wchar_t** argv) {
     WriteTrace(1);
     std::setlocale(LC_ALL, ".utf8");
     WriteTrace(2);
+    const std::vector<CommandMaker>& makers = CommandMakers();
     std::vector<std::unique_ptr<Command>> commands;
-    commands.reserve(3);
+    commands.reserve(makers.size());
     WriteTrace(3);
-    commands.push_back(std::make_unique<CommandGet>());
-    WriteTrace(4);
-    commands.push_back(std::make_unique<CommandSetDefault>());
-    WriteTrace(5);
-    commands.push_back(std::make_unique<CommandSetVisibility>());
-    WriteTrace(6);
+    for (std::size_t i = 0; i < makers.size(); ++i) {
+        commands.push_back(makers[i]());
+        // Checkpoints 4 to 6 follow the making of get, setdefault and setvisibility.
+        if (i < 3) WriteTrace(4 + static_cast<int>(i));
+    }
     CLI::App app{ProgramDescription(), ""};
     WriteTrace(7);
     for (auto& command : commands) command->Setup(app);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "main/endpointctl_main.h"
-#include "main/text_conversion.h"
+#include "text/text_conversion.h"
 
 int main(int argc, char** argv) {
     std::vector<std::wstring> arguments;

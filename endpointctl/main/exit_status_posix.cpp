@@ -2,8 +2,8 @@
 #include <string>
 
 #include "main/exit_status.h"
-#include "main/text_conversion.h"
-#include "main/wide_output.h"
+#include "text/text_conversion.h"
+#include "text/wide_output.h"
 
 int ExitStatusForLayerError(const DefSound::CError& error) {
     if (error.code >= 1 && error.code <= 255) return error.code;

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "commands/option_tables.h"
+#include "defsound/endpoint_kinds.h"
 #include "defsound/trace.h"
-#include "main/text_conversion.h"
-#include "main/wide_output.h"
+#include "text/text_conversion.h"
+#include "text/wide_output.h"
 #include "output/output_formatter_csv.h"
 #include "output/output_formatter_json.h"
 #include "output/output_formatter_multiline.h"
@@ -42,22 +42,22 @@ void OutputFormatter::EndOutput() {}
 
 void OutputFormatter::WriteStateFlags(int field, std::uint32_t state) {
     std::wstring text;
-    for (std::uint32_t flag : {1u, 2u, 4u, 8u}) {
+    for (const DefSound::DeviceState flag : DefSound::kDeviceStates) {
         if ((state & flag) == 0) continue;
         if (!text.empty()) text += L" | ";
-        text += StateNames.at(static_cast<std::int32_t>(flag));
+        text += DefSound::StateName(flag);
     }
     WriteWideString(field, text);
 }
 
-void OutputFormatter::WriteFlow(int field, std::int32_t flow) {
-    auto name = FlowNames.find(flow);
+void OutputFormatter::WriteFlow(int field, DefSound::Flow flow) {
+    const wchar_t* name = DefSound::FlowName(flow);
     // Endpoints only report known flows; anything else is shown as its number.
-    if (name == FlowNames.end()) {
-        WriteWideString(field, SignedDecimalText(flow));
+    if (name == nullptr) {
+        WriteWideString(field, SignedDecimalText(static_cast<std::int32_t>(flow)));
         return;
     }
-    WriteWideString(field, name->second);
+    WriteWideString(field, name);
 }
 
 void OutputFormatter::WriteUnsigned(int field, std::uint64_t value) { WriteWideString(field, UnsignedDecimalText(value)); }
@@ -70,11 +70,11 @@ void OutputFormatter::WriteBool(int field, bool value) { WriteWideString(field, 
 
 void OutputFormatter::WriteString(int field, std::string_view value) { WriteWideString(field, Utf8ToWide(value)); }
 
-std::unique_ptr<OutputFormatter> CreateOutputFormatter(std::int32_t format) {
+std::unique_ptr<OutputFormatter> CreateOutputFormatter(OutputFormat format) {
     return CreateOutputFormatter(format, StandardOutput());
 }
 
-std::unique_ptr<OutputFormatter> CreateOutputFormatter(std::int32_t format, WideOutput& out) {
+std::unique_ptr<OutputFormatter> CreateOutputFormatter(OutputFormat format, WideOutput& out) {
     DefSound::WriteTrace(51);
     switch (format) {
     case Multiline:
@@ -100,7 +100,7 @@ void WriteDevice(const DefSound::CDevice& device, std::uint64_t index, const Out
     DefSound::WriteTrace(57);
     DefSound::WriteTrace(123);
     std::int32_t mask = 0;
-    for (std::int32_t group : options.fields) mask |= group;
+    for (const FieldGroup group : options.fields) mask |= group;
     DefSound::WriteTrace(124);
     if (mask == 0) mask = FieldAll;
 
@@ -123,17 +123,17 @@ void WriteDevice(const DefSound::CDevice& device, std::uint64_t index, const Out
             formatter.WriteStateFlags(5, device.state);
         } else {
             DefSound::WriteTrace(65);
-            formatter.WriteBool(6, (device.state & 1u) != 0);
-            formatter.WriteBool(7, (device.state & 2u) != 0);
-            formatter.WriteBool(8, (device.state & 4u) != 0);
-            formatter.WriteBool(9, (device.state & 8u) != 0);
+            formatter.WriteBool(6, (device.state & DefSound::StateActive) != 0);
+            formatter.WriteBool(7, (device.state & DefSound::StateDisabled) != 0);
+            formatter.WriteBool(8, (device.state & DefSound::StateNotPresent) != 0);
+            formatter.WriteBool(9, (device.state & DefSound::StateUnplugged) != 0);
         }
     }
     DefSound::WriteTrace(66);
     if (mask & FieldDefaults) {
-        formatter.WriteBool(10, device.isDefault[0]);
-        formatter.WriteBool(11, device.isDefault[1]);
-        formatter.WriteBool(12, device.isDefault[2]);
+        formatter.WriteBool(10, device.IsDefault(DefSound::Role::Console));
+        formatter.WriteBool(11, device.IsDefault(DefSound::Role::Multimedia));
+        formatter.WriteBool(12, device.IsDefault(DefSound::Role::Communications));
     }
     DefSound::WriteTrace(67);
     formatter.EndDevice();

@@ -24,7 +24,7 @@ public:
     virtual void EndDevice();
     virtual void EndOutput();
     virtual void WriteStateFlags(int field, std::uint32_t state);
-    virtual void WriteFlow(int field, std::int32_t flow);
+    virtual void WriteFlow(int field, DefSound::Flow flow);
     virtual void WriteUnsigned(int field, std::uint64_t value);
     virtual void WriteSigned(int field, std::int64_t value);
     virtual void WriteInt(int field, std::int32_t value);
@@ -34,9 +34,9 @@ public:
 };
 
 // A new formatter writing to `out` (the standard output by default); none
-// for a format value outside 0 to 3.
-std::unique_ptr<OutputFormatter> CreateOutputFormatter(std::int32_t format);
-std::unique_ptr<OutputFormatter> CreateOutputFormatter(std::int32_t format, WideOutput& out);
+// for a value outside the enumeration.
+std::unique_ptr<OutputFormatter> CreateOutputFormatter(OutputFormat format);
+std::unique_ptr<OutputFormatter> CreateOutputFormatter(OutputFormat format, WideOutput& out);
 
 // Plain decimal text: most significant digit first, no leading zeros, no
 // grouping, "-" before a negative value.

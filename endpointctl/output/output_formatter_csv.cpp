@@ -1,6 +1,6 @@
 #include "output/output_formatter_csv.h"
 
-#include "main/wide_output.h"
+#include "text/wide_output.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "main/wide_output.h"
+#include "text/wide_output.h"
 
 namespace {
 

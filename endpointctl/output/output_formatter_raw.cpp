@@ -1,6 +1,6 @@
 #include "output/output_formatter_raw.h"
 
-#include "main/wide_output.h"
+#include "text/wide_output.h"
 
 void OutputFormatterRaw::WriteWideString(int, std::wstring_view value) {
     if (valueCount > 0) out.EndLine();

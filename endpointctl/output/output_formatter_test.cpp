@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "main/wide_output.h"
+#include "text/wide_output.h"
 #include "output/output_formatter.h"
 
 namespace {
@@ -22,7 +22,7 @@ public:
 
 struct Case {
     const char* name;
-    std::int32_t format;
+    OutputFormat format;
     std::function<void(OutputFormatter&)> write;
     std::wstring expected;
 };
@@ -55,8 +55,8 @@ const Case kCases[] = {
     {"NarrowEmptyText", Multiline, [](OutputFormatter& f) { f.WriteString(2, ""); }, L"Name                  : \n"},
     {"StateNone", Raw, [](OutputFormatter& f) { f.WriteStateFlags(5, 0); }, L""},
     {"StateUnknownBitsIgnored", Raw, [](OutputFormatter& f) { f.WriteStateFlags(5, 0xF0u | 2u); }, L"Disabled"},
-    {"FlowAll", Raw, [](OutputFormatter& f) { f.WriteFlow(4, 2); }, L"All"},
-    {"FlowUnknownAsNumber", Raw, [](OutputFormatter& f) { f.WriteFlow(4, -3); }, L"-3"},
+    {"FlowAll", Raw, [](OutputFormatter& f) { f.WriteFlow(4, DefSound::Flow::All); }, L"All"},
+    {"FlowUnknownAsNumber", Raw, [](OutputFormatter& f) { f.WriteFlow(4, static_cast<DefSound::Flow>(-3)); }, L"-3"},
     {"CsvLaterValueReplacesCell", CSV,
      [](OutputFormatter& f) {
          f.WriteWideString(2, L"first");
@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Formatter, OneValue, ::testing::ValuesIn(kCases),
 
 TEST(CreateOutputFormatter, GivesNoneForUnknownFormats) {
     CapturedOutput out;
-    EXPECT_EQ(CreateOutputFormatter(4, out), nullptr);
-    EXPECT_EQ(CreateOutputFormatter(-1, out), nullptr);
+    EXPECT_EQ(CreateOutputFormatter(static_cast<OutputFormat>(4), out), nullptr);
+    EXPECT_EQ(CreateOutputFormatter(static_cast<OutputFormat>(-1), out), nullptr);
     EXPECT_TRUE(out.text.empty());
 }
 

@@ -1,3 +1,4 @@
+// What `get` asks of a formatter: the format, and the groups of fields.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ enum FieldGroup : std::int32_t {
 
 // The settings of `get` that decide what a formatter writes.
 struct OutputOptions {
-    std::int32_t format = Multiline;
-    std::vector<std::int32_t> fields;  // FieldGroup flags; empty means all
+    OutputFormat format = Multiline;
+    std::vector<FieldGroup> fields;  // empty means all
     bool singleState = false;
 };

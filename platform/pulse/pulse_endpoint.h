@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/com_api.h"
+#include "core_audio/com_api.h"
 
 namespace platform::pulse {
 

@@ -2,6 +2,10 @@
 
 #include <pulse/proplist.h>
 
+#include "core_audio/identifiers.h"
+#include "platform/utf8.h"
+#include "uuid_v5.h"
+
 namespace platform::pulse {
 
 namespace {
@@ -29,10 +33,41 @@ Endpoint FromInfo(const Info& info, EDataFlow flow) {
     return endpoint;
 }
 
+void AddText(platform::Endpoint& endpoint, const PROPERTYKEY& key, const std::optional<std::string>& text) {
+    // A property the device lacks reads as empty, as on Windows.
+    if (text) endpoint.properties.push_back({key, platform::PropertyValue::Text(DecodeUtf8(*text))});
+}
+
+platform::Endpoint ToPlatform(const Endpoint& server) {
+    platform::Endpoint endpoint;
+    endpoint.id = DecodeUtf8(server.name);
+    endpoint.flow = server.flow;
+    endpoint.state = server.State();
+    AddText(endpoint, CoreAudio::kPkeyFriendlyName, server.description);
+    AddText(endpoint, CoreAudio::kPkeyDeviceDesc, server.activePortDescription);
+    AddText(endpoint, CoreAudio::kPkeyAudioEndpointGuid, EndpointGuid(server.name));
+    AddText(endpoint, CoreAudio::kPkeyDeviceClassIconPath, server.iconName);
+    return endpoint;
+}
+
 }  // namespace
 
 Endpoint EndpointFromSink(const pa_sink_info& sink) { return FromInfo(sink, eRender); }
 
 Endpoint EndpointFromSource(const pa_source_info& source) { return FromInfo(source, eCapture); }
+
+platform::Snapshot SnapshotFromServer(const Snapshot& server) {
+    platform::Snapshot snapshot;
+    snapshot.endpoints.reserve(server.endpoints.size());
+    std::optional<std::size_t> defaults[platform::kFlowCount];
+    for (const Endpoint& endpoint : server.endpoints) {
+        const std::string& name = endpoint.flow == eRender ? server.defaultSink : server.defaultSource;
+        auto& slot = defaults[static_cast<std::size_t>(endpoint.flow)];
+        if (!slot && !name.empty() && endpoint.name == name) slot = snapshot.endpoints.size();
+        snapshot.endpoints.push_back(ToPlatform(endpoint));
+    }
+    for (std::size_t flow = 0; flow < platform::kFlowCount; ++flow) snapshot.defaults[flow].fill(defaults[flow]);
+    return snapshot;
+}
 
 }  // namespace platform::pulse

@@ -1,5 +1,6 @@
-// The COM objects over a built snapshot: unplugged devices, missing
-// defaults and port descriptions, which a test server cannot produce.
+// The COM objects over a snapshot mapped from a built server view:
+// unplugged devices, missing defaults and port descriptions, which a test
+// server cannot produce.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,11 +8,42 @@
 #include <utility>
 #include <vector>
 
-#include "defsound/com_identifiers.h"
-#include "pulse_objects.h"
+#include "core_audio/identifiers.h"
+#include "objects.h"
+#include "pulse_mapping.h"
 
 namespace platform::pulse {
 namespace {
+
+// The objects over a view read elsewhere: nothing here talks to a server.
+class ReadOnlySystem final : public AudioSystem {
+public:
+    HRESULT ReadSnapshot(platform::Snapshot&) override { return E_NOTIMPL; }
+    HRESULT SetDefaultEndpoint(std::wstring_view, ERole) override { return E_NOTIMPL; }
+    HRESULT SetEndpointVisibility(std::wstring_view, bool) override { return E_NOTIMPL; }
+};
+
+IMMDeviceEnumerator* NewEnumerator(const std::shared_ptr<Snapshot>& server) {
+    return platform::NewEnumerator(
+        Session{std::make_shared<ReadOnlySystem>(), std::make_shared<platform::Snapshot>(SnapshotFromServer(*server))});
+}
+
+// The property store of a view's only endpoint.
+IPropertyStore* NewPropertyStore(const Endpoint& endpoint) {
+    auto server = std::make_shared<Snapshot>();
+    server->endpoints = {endpoint};
+    IMMDeviceEnumerator* enumerator = NewEnumerator(server);
+    IMMDeviceCollection* collection = nullptr;
+    EXPECT_EQ(enumerator->EnumAudioEndpoints(eAll, DEVICE_STATEMASK_ALL, &collection), S_OK);
+    IMMDevice* device = nullptr;
+    EXPECT_EQ(collection->Item(0, &device), S_OK);
+    IPropertyStore* store = nullptr;
+    EXPECT_EQ(device->OpenPropertyStore(STGM_READ, &store), S_OK);
+    device->Release();
+    collection->Release();
+    enumerator->Release();
+    return store;
+}
 
 template <class I>
 struct Ref {
@@ -140,7 +172,7 @@ TEST(Device, OutlivesItsEnumerator) {
     }
     Ref<IMMDevice> held{device};
     Ref<IMMEndpoint> endpoint;
-    ASSERT_EQ(held->QueryInterface(DefSound::kIidMMEndpoint, reinterpret_cast<void**>(&endpoint.p)), S_OK);
+    ASSERT_EQ(held->QueryInterface(CoreAudio::kIidMMEndpoint, reinterpret_cast<void**>(&endpoint.p)), S_OK);
     EDataFlow flow = eAll;
     EXPECT_EQ(endpoint->GetDataFlow(&flow), S_OK);
     EXPECT_EQ(flow, eRender);
@@ -160,7 +192,7 @@ TEST_P(Properties, MapToTheServersTexts) {
     endpoint.description = "Built-in Audio \xC3\xA9";
     endpoint.activePortDescription = "Speakers";
     endpoint.iconName = "audio-card-pci";
-    Ref<IPropertyStore> store{NewPropertyStore(std::make_shared<Endpoint>(endpoint))};
+    Ref<IPropertyStore> store{NewPropertyStore(endpoint)};
 
     PROPVARIANT value;
     std::memset(&value, 0xAB, sizeof value);  // must be fully set by GetValue
@@ -174,20 +206,20 @@ TEST_P(Properties, MapToTheServersTexts) {
     PropVariantClear(&value);
 }
 
-const PROPERTYKEY kUnknownKey = {DefSound::kDevicePropertiesFormat, 99};
+const PROPERTYKEY kUnknownKey = {CoreAudio::kDevicePropertiesFormat, 99};
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, Properties,
-    ::testing::Values(KeyCase{"friendly_name", DefSound::kPkeyFriendlyName, L"Built-in Audio \u00E9"},
-                      KeyCase{"device_desc_is_port", DefSound::kPkeyDeviceDesc, L"Speakers"},
-                      KeyCase{"guid", DefSound::kPkeyAudioEndpointGuid, L"{0ECFF714-5B39-5D8F-9DFC-9DA5FBAB4988}"},
-                      KeyCase{"icon", DefSound::kPkeyDeviceClassIconPath, L"audio-card-pci"},
+    ::testing::Values(KeyCase{"friendly_name", CoreAudio::kPkeyFriendlyName, L"Built-in Audio \u00E9"},
+                      KeyCase{"device_desc_is_port", CoreAudio::kPkeyDeviceDesc, L"Speakers"},
+                      KeyCase{"guid", CoreAudio::kPkeyAudioEndpointGuid, L"{0ECFF714-5B39-5D8F-9DFC-9DA5FBAB4988}"},
+                      KeyCase{"icon", CoreAudio::kPkeyDeviceClassIconPath, L"audio-card-pci"},
                       KeyCase{"unknown_key", kUnknownKey, nullptr}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Properties, AbsentPortAndIconReadAsEmpty) {
-    Ref<IPropertyStore> store{NewPropertyStore(std::make_shared<Endpoint>(Make(eCapture, "bare")))};
-    for (const PROPERTYKEY& key : {DefSound::kPkeyDeviceDesc, DefSound::kPkeyDeviceClassIconPath}) {
+    Ref<IPropertyStore> store{NewPropertyStore(Make(eCapture, "bare"))};
+    for (const PROPERTYKEY& key : {CoreAudio::kPkeyDeviceDesc, CoreAudio::kPkeyDeviceClassIconPath}) {
         PROPVARIANT value{};
         ASSERT_EQ(store->GetValue(key, &value), S_OK);
         EXPECT_EQ(value.vt, VT_EMPTY);
@@ -211,9 +243,9 @@ TEST(Objects, AnswerForTheirInterfaces) {
     ASSERT_EQ(device->OpenPropertyStore(STGM_READ, &store.p), S_OK);
 
     const std::pair<IUnknown*, IID> faces[] = {
-        {enumerator.p, DefSound::kIidMMDeviceEnumerator}, {collection.p, DefSound::kIidMMDeviceCollection},
-        {device.p, DefSound::kIidMMDevice},               {device.p, DefSound::kIidMMEndpoint},
-        {store.p, DefSound::kIidPropertyStore},
+        {enumerator.p, CoreAudio::kIidMMDeviceEnumerator}, {collection.p, CoreAudio::kIidMMDeviceCollection},
+        {device.p, CoreAudio::kIidMMDevice},               {device.p, CoreAudio::kIidMMEndpoint},
+        {store.p, CoreAudio::kIidPropertyStore},
     };
     for (const auto& [object, iid] : faces) {
         void* face = nullptr;
@@ -222,7 +254,7 @@ TEST(Objects, AnswerForTheirInterfaces) {
         static_cast<IUnknown*>(face)->Release();
     }
     void* face = nullptr;
-    EXPECT_EQ(store->QueryInterface(DefSound::kIidMMDevice, &face), E_NOINTERFACE);
+    EXPECT_EQ(store->QueryInterface(CoreAudio::kIidMMDevice, &face), E_NOINTERFACE);
     EXPECT_EQ(face, nullptr);
 }
 

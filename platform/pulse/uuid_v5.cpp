@@ -1,6 +1,6 @@
 #include "uuid_v5.h"
 
-#include "sha1.h"
+#include <uuid/uuid.h>
 
 namespace platform::pulse {
 
@@ -9,27 +9,15 @@ const Uuid kEndpointGuidNamespace = {0x2c, 0x58, 0x01, 0xdf, 0x8f, 0xd2, 0x47, 0
                                      0x85, 0x52, 0xed, 0x2d, 0x94, 0x1f, 0x2c, 0x80};
 
 Uuid NameBasedUuid(const Uuid& nameSpace, std::string_view name) {
-    Sha1 hash;
-    hash.Update(nameSpace.data(), nameSpace.size());
-    hash.Update(name);
-    const Sha1::Digest digest = hash.Finish();
     Uuid uuid{};
-    for (std::size_t i = 0; i < uuid.size(); ++i) uuid[i] = digest[i];
-    uuid[6] = static_cast<std::uint8_t>((uuid[6] & 0x0F) | 0x50);  // version 5
-    uuid[8] = static_cast<std::uint8_t>((uuid[8] & 0x3F) | 0x80);  // RFC 4122 variant
+    uuid_generate_sha1(uuid.data(), nameSpace.data(), name.data(), name.size());
     return uuid;
 }
 
 std::string FormatBracedUpper(const Uuid& uuid) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string text = "{";
-    for (std::size_t i = 0; i < uuid.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-        text += kHex[uuid[i] >> 4];
-        text += kHex[uuid[i] & 0x0F];
-    }
-    text += '}';
-    return text;
+    char text[37];  // 36 characters and the terminator
+    uuid_unparse_upper(uuid.data(), text);
+    return "{" + std::string(text) + "}";
 }
 
 std::string EndpointGuid(std::string_view endpointId) {

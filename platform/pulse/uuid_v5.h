@@ -1,5 +1,6 @@
-// Name-based UUIDs (version 5, SHA-1): the same name in the same namespace
-// always gives the same UUID, which is what makes endpoint GUIDs stable.
+// Name-based UUIDs (version 5, made by libuuid): the same name in the same
+// namespace always gives the same UUID, which is what makes endpoint GUIDs
+// stable.
 #pragma once
 
 #include <array>

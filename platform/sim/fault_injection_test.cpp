@@ -40,14 +40,14 @@ std::string Item(IMMDeviceEnumerator* e, EDataFlow flow, UINT index) {
 
 std::string Endpoint(IMMDeviceEnumerator* e, EDataFlow flow, UINT index) {
     void* endpoint = nullptr;
-    const HRESULT hr = Device(e, flow, index)->QueryInterface(DefSound::kIidMMEndpoint, &endpoint);
+    const HRESULT hr = Device(e, flow, index)->QueryInterface(CoreAudio::kIidMMEndpoint, &endpoint);
     Ref<IUnknown> owned(static_cast<IMMEndpoint*>(endpoint));
     return Outcome(hr, endpoint);
 }
 
 std::string DataFlow(IMMDeviceEnumerator* e, EDataFlow flow, UINT index) {
     void* endpoint = nullptr;
-    EXPECT_EQ(Device(e, flow, index)->QueryInterface(DefSound::kIidMMEndpoint, &endpoint), S_OK);
+    EXPECT_EQ(Device(e, flow, index)->QueryInterface(CoreAudio::kIidMMEndpoint, &endpoint), S_OK);
     Ref<IMMEndpoint> owned(static_cast<IMMEndpoint*>(endpoint));
     EDataFlow got = eAll;
     const HRESULT hr = owned->GetDataFlow(&got);
@@ -165,12 +165,12 @@ const FaultCase kFaultCases[] = {
      "0x80070002 null ok"},
     {"value_by_key", R"j([{"call": "IPropertyStore::GetValue", "hr": "0x80004005", "key": "FriendlyName"}])j",
      [](auto* e) {
-         return Value(e, eRender, 0, DefSound::kPkeyFriendlyName) + " " +
-                Value(e, eRender, 0, DefSound::kPkeyDeviceDesc);
+         return Value(e, eRender, 0, CoreAudio::kPkeyFriendlyName) + " " +
+                Value(e, eRender, 0, CoreAudio::kPkeyDeviceDesc);
      },
      "0x80004005 text"},
     {"value_null_text", R"j([{"call": "IPropertyStore::GetValue", "null": true, "key": "DeviceDesc", "index": 0}])j",
-     [](auto* e) { return Value(e, eRender, 0, DefSound::kPkeyDeviceDesc); }, "null"},
+     [](auto* e) { return Value(e, eRender, 0, CoreAudio::kPkeyDeviceDesc); }, "null"},
     {"default_by_flow_and_role",
      R"j([{"call": "IMMDeviceEnumerator::GetDefaultAudioEndpoint", "hr": "0x80004005", "flow": "Render",
           "role": "Multimedia"}])j",
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, FaultInjection, ::testing::ValuesIn(kFaultCases),
 // Creates the class through IUnknown and runs it, as the endpoint layer does.
 std::string CreateAndRun(const CLSID& clsid) {
     void* object = nullptr;
-    const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, DefSound::kIidUnknown, &object);
+    const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, CoreAudio::kIidUnknown, &object);
     if (FAILED(hr) || object == nullptr) return Outcome(hr, object);
     Ref<IUnknown> owned(static_cast<IUnknown*>(object));
     return Outcome(OleRun(owned.get()), object);
@@ -232,9 +232,9 @@ class CreationFaults : public simtest::MachineTest, public ::testing::WithParamI
 
 TEST_P(CreationFaults, HitTheirClassOnly) {
     UseMachine(simtest::StandardMachine(GetParam().faults));
-    const std::string outcomes = CreateAndRun(DefSound::kClsidMMDeviceEnumerator) + " " +
-                                 CreateAndRun(DefSound::kClsidPolicyConfigVista) + " " +
-                                 CreateAndRun(DefSound::kClsidPolicyConfig);
+    const std::string outcomes = CreateAndRun(CoreAudio::kClsidMMDeviceEnumerator) + " " +
+                                 CreateAndRun(CoreAudio::kClsidPolicyConfigVista) + " " +
+                                 CreateAndRun(CoreAudio::kClsidPolicyConfig);
     EXPECT_EQ(outcomes, GetParam().expected);
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/com_api.h"
+#include "core_audio/com_api.h"
 
 namespace sim {
 

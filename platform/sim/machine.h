@@ -15,24 +15,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core_audio/com_api.h"
 #include "fault_table.h"
-#include "platform/com_api.h"
-#include "platform/com_object.h"
+#include "platform/audio_system.h"
 
 namespace sim {
 
 // A missing default endpoint or an unknown endpoint ID, as Core Audio reports them.
 using platform::kNotFound;
 
-constexpr std::size_t kFlowCount = 2;  // eRender, eCapture
-constexpr std::size_t kRoleCount = 3;  // eConsole, eMultimedia, eCommunications
-
-struct PropertyValue {
-    enum class Kind { Empty, Text, Number };
-    Kind kind = Kind::Empty;
-    std::wstring text;
-    std::uint32_t number = 0;
-};
+using platform::kFlowCount;
+using platform::kRoleCount;
+using platform::PropertyValue;
 
 struct Endpoint {
     std::wstring id;

@@ -18,10 +18,10 @@ protected:
 void CreateEveryClassTwiceAndExit() {
     int failures = 0;
     for (int round = 0; round < 2; ++round) {
-        for (const CLSID* clsid : {&DefSound::kClsidMMDeviceEnumerator, &DefSound::kClsidPolicyConfigVista,
-                                   &DefSound::kClsidPolicyConfig}) {
+        for (const CLSID* clsid : {&CoreAudio::kClsidMMDeviceEnumerator, &CoreAudio::kClsidPolicyConfigVista,
+                                   &CoreAudio::kClsidPolicyConfig}) {
             void* object = reinterpret_cast<void*>(1);
-            const HRESULT hr = CoCreateInstance(*clsid, nullptr, CLSCTX_ALL, DefSound::kIidUnknown, &object);
+            const HRESULT hr = CoCreateInstance(*clsid, nullptr, CLSCTX_ALL, CoreAudio::kIidUnknown, &object);
             if (hr == E_FAIL && object == nullptr) ++failures;
         }
     }

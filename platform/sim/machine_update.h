@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "machine.h"
+#include "platform/guarded.h"
 
 namespace sim {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com_api.h"
+#include "core_audio/com_api.h"
 
 namespace sim {
 

@@ -1,22 +1,22 @@
 #include "property_names.h"
 
-#include "defsound/com_identifiers.h"
+#include "core_audio/identifiers.h"
 
 namespace sim {
 
 const std::array<PropertyName, 4>& PropertyNames() {
     static const std::array<PropertyName, 4> names = {{
-        {"DeviceDesc", &DefSound::kPkeyDeviceDesc},
-        {"FriendlyName", &DefSound::kPkeyFriendlyName},
-        {"AudioEndpoint_GUID", &DefSound::kPkeyAudioEndpointGuid},
-        {"IconPath", &DefSound::kPkeyDeviceClassIconPath},
+        {"DeviceDesc", &CoreAudio::kPkeyDeviceDesc},
+        {"FriendlyName", &CoreAudio::kPkeyFriendlyName},
+        {"AudioEndpoint_GUID", &CoreAudio::kPkeyAudioEndpointGuid},
+        {"IconPath", &CoreAudio::kPkeyDeviceClassIconPath},
     }};
     return names;
 }
 
 std::string_view PropertyNameOf(const PROPERTYKEY& key) {
     for (const auto& entry : PropertyNames())
-        if (DefSound::SameKey(*entry.key, key)) return entry.name;
+        if (CoreAudio::SameKey(*entry.key, key)) return entry.name;
     return {};
 }
 

@@ -87,18 +87,18 @@ TEST_F(SimEnumeration, DeviceReportsFlowStateAndIdAndAnswersItsInterfaces) {
     EXPECT_EQ(TakeString(id), L"c1");
 
     void* endpoint = nullptr;
-    ASSERT_EQ(device->QueryInterface(DefSound::kIidMMEndpoint, &endpoint), S_OK);
+    ASSERT_EQ(device->QueryInterface(CoreAudio::kIidMMEndpoint, &endpoint), S_OK);
     EDataFlow flow = eRender;
     EXPECT_EQ(static_cast<IMMEndpoint*>(endpoint)->GetDataFlow(&flow), S_OK);
     EXPECT_EQ(flow, eCapture);
     static_cast<IMMEndpoint*>(endpoint)->Release();
 
     void* unknown = nullptr;
-    ASSERT_EQ(device->QueryInterface(DefSound::kIidUnknown, &unknown), S_OK);
+    ASSERT_EQ(device->QueryInterface(CoreAudio::kIidUnknown, &unknown), S_OK);
     EXPECT_EQ(unknown, static_cast<IUnknown*>(device.get()));
     static_cast<IUnknown*>(unknown)->Release();
     void* other = reinterpret_cast<void*>(1);
-    EXPECT_EQ(device->QueryInterface(DefSound::kIidMMDeviceEnumerator, &other), E_NOINTERFACE);
+    EXPECT_EQ(device->QueryInterface(CoreAudio::kIidMMDeviceEnumerator, &other), E_NOINTERFACE);
     EXPECT_EQ(other, nullptr);
 }
 
@@ -107,21 +107,21 @@ TEST_F(SimEnumeration, PropertiesReadAsTextNumberOrEmpty) {
     IPropertyStore* store = nullptr;
     ASSERT_EQ(device->OpenPropertyStore(STGM_READ, &store), S_OK);
     PROPVARIANT value;
-    ASSERT_EQ(store->GetValue(DefSound::kPkeyFriendlyName, &value), S_OK);
+    ASSERT_EQ(store->GetValue(CoreAudio::kPkeyFriendlyName, &value), S_OK);
     ASSERT_EQ(value.vt, VT_LPWSTR);
     EXPECT_STREQ(value.pwszVal, L"Speakers (USB)");
     PropVariantClear(&value);
-    ASSERT_EQ(store->GetValue(DefSound::kPkeyDeviceClassIconPath, &value), S_OK);
+    ASSERT_EQ(store->GetValue(CoreAudio::kPkeyDeviceClassIconPath, &value), S_OK);
     EXPECT_EQ(value.vt, VT_UI4);
     EXPECT_EQ(value.ulVal, 7u);
-    const PROPERTYKEY unknownKey = {DefSound::kDevicePropertiesFormat, 99};
+    const PROPERTYKEY unknownKey = {CoreAudio::kDevicePropertiesFormat, 99};
     ASSERT_EQ(store->GetValue(unknownKey, &value), S_OK);
     EXPECT_EQ(value.vt, VT_EMPTY);
     store->Release();
 
     auto headphones = DeviceAt(eRender, 1);  // r2: DeviceDesc null, no GUID
     ASSERT_EQ(headphones->OpenPropertyStore(STGM_READ, &store), S_OK);
-    for (const PROPERTYKEY* key : {&DefSound::kPkeyDeviceDesc, &DefSound::kPkeyAudioEndpointGuid}) {
+    for (const PROPERTYKEY* key : {&CoreAudio::kPkeyDeviceDesc, &CoreAudio::kPkeyAudioEndpointGuid}) {
         value.vt = VT_UI4;
         ASSERT_EQ(store->GetValue(*key, &value), S_OK);
         EXPECT_EQ(value.vt, VT_EMPTY);
@@ -130,7 +130,7 @@ TEST_F(SimEnumeration, PropertiesReadAsTextNumberOrEmpty) {
 
     auto microphone = DeviceAt(eCapture, 0);  // c1: name beyond the BMP
     ASSERT_EQ(microphone->OpenPropertyStore(STGM_READ, &store), S_OK);
-    ASSERT_EQ(store->GetValue(DefSound::kPkeyFriendlyName, &value), S_OK);
+    ASSERT_EQ(store->GetValue(CoreAudio::kPkeyFriendlyName, &value), S_OK);
     ASSERT_EQ(value.vt, VT_LPWSTR);
     EXPECT_STREQ(value.pwszVal, L"Mikrofon \u00e9\u4e2d \U0001F3A4");
     PropVariantClear(&value);
@@ -205,18 +205,18 @@ TEST_F(SimEnumeration, ObjectsOutliveTheEnumeratorThatMadeThem) {
     ASSERT_EQ(device->OpenPropertyStore(STGM_READ, &store), S_OK);
     device->Release();
     PROPVARIANT value;
-    EXPECT_EQ(store->GetValue(DefSound::kPkeyFriendlyName, &value), S_OK);
+    EXPECT_EQ(store->GetValue(CoreAudio::kPkeyFriendlyName, &value), S_OK);
     EXPECT_EQ(value.vt, VT_EMPTY);
     store->Release();
 }
 
 TEST_F(SimEnumeration, CreationAsksForTheInterfaceAndRefusesOthers) {
     void* object = reinterpret_cast<void*>(1);
-    EXPECT_EQ(CoCreateInstance(DefSound::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL, DefSound::kIidPolicyConfig,
+    EXPECT_EQ(CoCreateInstance(CoreAudio::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL, CoreAudio::kIidPolicyConfig,
                                &object),
               E_NOINTERFACE);
     EXPECT_EQ(object, nullptr);
-    ASSERT_EQ(CoCreateInstance(DefSound::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL, DefSound::kIidUnknown,
+    ASSERT_EQ(CoCreateInstance(CoreAudio::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL, CoreAudio::kIidUnknown,
                                &object),
               S_OK);
     auto* unknown = static_cast<IUnknown*>(object);

@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "defsound/com_identifiers.h"
-#include "defsound/policy_config.h"
+#include "core_audio/identifiers.h"
+#include "core_audio/policy_config.h"
 #include "machine_source.h"
-#include "platform/com_api.h"
+#include "core_audio/com_api.h"
 
 namespace simtest {
 
@@ -76,24 +76,24 @@ protected:
 
     static Ref<IMMDeviceEnumerator> Enumerator() {
         void* object = nullptr;
-        const HRESULT hr = CoCreateInstance(DefSound::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL,
-                                            DefSound::kIidMMDeviceEnumerator, &object);
+        const HRESULT hr = CoCreateInstance(CoreAudio::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL,
+                                            CoreAudio::kIidMMDeviceEnumerator, &object);
         EXPECT_EQ(hr, S_OK);
         return Ref<IMMDeviceEnumerator>(static_cast<IMMDeviceEnumerator*>(object));
     }
-    static Ref<DefSound::IPolicyConfigVista> PolicyVista() {
+    static Ref<CoreAudio::IPolicyConfigVista> PolicyVista() {
         void* object = nullptr;
-        EXPECT_EQ(CoCreateInstance(DefSound::kClsidPolicyConfigVista, nullptr, CLSCTX_ALL,
-                                   DefSound::kIidPolicyConfigVista, &object),
+        EXPECT_EQ(CoCreateInstance(CoreAudio::kClsidPolicyConfigVista, nullptr, CLSCTX_ALL,
+                                   CoreAudio::kIidPolicyConfigVista, &object),
                   S_OK);
-        return Ref<DefSound::IPolicyConfigVista>(static_cast<DefSound::IPolicyConfigVista*>(object));
+        return Ref<CoreAudio::IPolicyConfigVista>(static_cast<CoreAudio::IPolicyConfigVista*>(object));
     }
-    static Ref<DefSound::IPolicyConfig> PolicyConfig() {
+    static Ref<CoreAudio::IPolicyConfig> PolicyConfig() {
         void* object = nullptr;
-        EXPECT_EQ(CoCreateInstance(DefSound::kClsidPolicyConfig, nullptr, CLSCTX_ALL, DefSound::kIidPolicyConfig,
+        EXPECT_EQ(CoCreateInstance(CoreAudio::kClsidPolicyConfig, nullptr, CLSCTX_ALL, CoreAudio::kIidPolicyConfig,
                                    &object),
                   S_OK);
-        return Ref<DefSound::IPolicyConfig>(static_cast<DefSound::IPolicyConfig*>(object));
+        return Ref<CoreAudio::IPolicyConfig>(static_cast<CoreAudio::IPolicyConfig*>(object));
     }
 
 private:

@@ -1,0 +1,171 @@
+// The standard streams on Windows. A console gets wide text through the
+// console's own wide API, so every character shows whatever its code page;
+// files and pipes get UTF-8 bytes through the C runtime's text-mode stream,
+// which turns each newline into CR LF. The C runtime is not asked to convert:
+// the one that mingw links does not know the ".utf8" locale.
+//
+// The command-line library writes UTF-8 through std::cout and std::cerr; when
+// one of those is a console, its buffer is swapped at start-up for one that
+// decodes the UTF-8 and hands the console wide text as well.
+#include <windows.h>
+
+#include <cstdio>
+#include <iostream>
+#include <streambuf>
+#include <string>
+
+#include "text/text_conversion.h"
+#include "text/wide_output.h"
+
+namespace {
+
+constexpr std::size_t kConsoleChunk = 8192;
+
+HANDLE ConsoleHandle(DWORD which) {
+    HANDLE handle = GetStdHandle(which);
+    DWORD mode = 0;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return nullptr;
+    return handle;
+}
+
+// Writes all of `text`, in pieces that keep surrogate pairs whole.
+bool WriteConsoleText(HANDLE console, std::wstring_view text) {
+    while (!text.empty()) {
+        std::size_t piece = text.size() < kConsoleChunk ? text.size() : kConsoleChunk;
+        if (piece < text.size() && text[piece - 1] >= 0xD800 && text[piece - 1] <= 0xDBFF) --piece;
+        DWORD written = 0;
+        if (!WriteConsoleW(console, text.data(), static_cast<DWORD>(piece), &written, nullptr) || written == 0)
+            return false;
+        text.remove_prefix(written < piece ? written : piece);
+    }
+    return true;
+}
+
+// Length of the longest prefix of `bytes` that does not end inside a UTF-8
+// sequence still waiting for its continuation bytes.
+std::size_t CompleteUtf8Prefix(const std::string& bytes) {
+    const std::size_t size = bytes.size();
+    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+        const unsigned char byte = static_cast<unsigned char>(bytes[size - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        std::size_t needed = 1;
+        if ((byte & 0xE0) == 0xC0) needed = 2;
+        else if ((byte & 0xF0) == 0xE0) needed = 3;
+        else if ((byte & 0xF8) == 0xF0) needed = 4;
+        return needed > back ? size - back : size;
+    }
+    return size;
+}
+
+// A narrow stream buffer over a console: UTF-8 in, wide text out.
+class ConsoleUtf8Buffer : public std::streambuf {
+public:
+    explicit ConsoleUtf8Buffer(HANDLE console) : console_(console) {}
+    ~ConsoleUtf8Buffer() override {
+        // Whatever is left, even a cut-off sequence, is shown (as U+FFFD).
+        WriteConsoleText(console_, Utf8ToWide(pending_));
+    }
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+        pending_.push_back(traits_type::to_char_type(ch));
+        if (pending_.size() >= kConsoleChunk) Drain();
+        return ch;
+    }
+    std::streamsize xsputn(const char* data, std::streamsize count) override {
+        pending_.append(data, static_cast<std::size_t>(count));
+        if (pending_.size() >= kConsoleChunk) Drain();
+        return count;
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    bool Drain() {
+        const std::size_t complete = CompleteUtf8Prefix(pending_);
+        const bool ok = WriteConsoleText(console_, Utf8ToWide(pending_.data(), complete));
+        pending_.erase(0, complete);
+        return ok;
+    }
+
+    HANDLE console_;
+    std::string pending_;
+};
+
+// Installed during static initialisation, before the entry point runs;
+// <iostream> above guarantees the standard streams exist by then.
+class NarrowConsoleStreams {
+public:
+    NarrowConsoleStreams() {
+        Install(STD_OUTPUT_HANDLE, std::cout, out_, outOriginal_);
+        Install(STD_ERROR_HANDLE, std::cerr, err_, errOriginal_);
+    }
+    ~NarrowConsoleStreams() {
+        Restore(std::cout, out_, outOriginal_);
+        Restore(std::cerr, err_, errOriginal_);
+    }
+    NarrowConsoleStreams(const NarrowConsoleStreams&) = delete;
+    NarrowConsoleStreams& operator=(const NarrowConsoleStreams&) = delete;
+
+private:
+    static void Install(DWORD which, std::ostream& stream, ConsoleUtf8Buffer*& buffer, std::streambuf*& original) {
+        HANDLE console = ConsoleHandle(which);
+        if (console == nullptr) return;
+        buffer = new ConsoleUtf8Buffer(console);
+        original = stream.rdbuf(buffer);
+    }
+    static void Restore(std::ostream& stream, ConsoleUtf8Buffer*& buffer, std::streambuf* original) {
+        if (buffer == nullptr) return;
+        stream.flush();
+        stream.rdbuf(original);
+        delete buffer;
+        buffer = nullptr;
+    }
+
+    ConsoleUtf8Buffer* out_ = nullptr;
+    ConsoleUtf8Buffer* err_ = nullptr;
+    std::streambuf* outOriginal_ = nullptr;
+    std::streambuf* errOriginal_ = nullptr;
+};
+
+const NarrowConsoleStreams narrowConsoleStreams;
+
+class StandardStream : public WideOutput {
+public:
+    StandardStream(DWORD which, std::FILE* stream, std::ostream& narrow)
+        : console_(ConsoleHandle(which)), stream_(stream), narrow_(narrow) {}
+
+    void Write(std::wstring_view text) override {
+        // What the library wrote before must come out first.
+        narrow_.flush();
+        if (console_ != nullptr) {
+            std::fflush(stream_);
+            WriteConsoleText(console_, text);
+            return;
+        }
+        const std::string bytes = WideToUtf8(text);
+        std::fwrite(bytes.data(), 1, bytes.size(), stream_);
+    }
+
+    void EndLine() override {
+        Write(L"\n");
+        std::fflush(stream_);
+    }
+
+private:
+    HANDLE console_;
+    std::FILE* stream_;
+    std::ostream& narrow_;
+};
+
+}  // namespace
+
+WideOutput& StandardOutput() {
+    static StandardStream output(STD_OUTPUT_HANDLE, stdout, std::cout);
+    return output;
+}
+
+WideOutput& StandardError() {
+    static StandardStream error(STD_ERROR_HANDLE, stderr, std::cerr);
+    return error;
+}

@@ -1,0 +1,84 @@
+// The narrow interface a backend implements, in the spirit of leveldb's Env:
+// read a snapshot of the endpoints, set a default, set visibility. The COM
+// objects behind CoCreateInstance are written once, over this interface, so
+// a backend holds no COM class of its own.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core_audio/com_api.h"
+
+namespace platform {
+
+class FaultHook;
+
+// E_NOTFOUND: how Windows answers for an endpoint it does not have.
+inline constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80070490u);
+
+inline constexpr std::size_t kFlowCount = 2;  // eRender, eCapture
+inline constexpr std::size_t kRoleCount = 3;  // eConsole, eMultimedia, eCommunications
+
+// One property value as IPropertyStore::GetValue hands it out.
+struct PropertyValue {
+    enum class Kind { Empty, Text, Number };
+    Kind kind = Kind::Empty;
+    std::wstring text;         // VT_LPWSTR
+    std::uint32_t number = 0;  // VT_UI4
+
+    static PropertyValue Text(std::wstring value) { return {Kind::Text, std::move(value), 0}; }
+    static PropertyValue Number(std::uint32_t value) { return {Kind::Number, {}, value}; }
+};
+
+struct Property {
+    PROPERTYKEY key;
+    PropertyValue value;
+};
+
+struct Endpoint {
+    std::wstring id;
+    EDataFlow flow = eRender;
+    DWORD state = DEVICE_STATE_ACTIVE;  // DEVICE_STATE bits
+    bool visible = true;
+    // Keys left out read as VT_EMPTY.
+    std::vector<Property> properties;
+
+    // A hidden endpoint looks disabled, as it does on Windows.
+    DWORD ReportedState() const { return visible ? state : DEVICE_STATE_DISABLED; }
+    const PropertyValue* Find(const PROPERTYKEY& key) const;
+};
+
+// The endpoints in collection order, and the default of each flow and role
+// as an index into `endpoints` (none: GetDefaultAudioEndpoint fails with
+// E_NOTFOUND).
+struct Snapshot {
+    std::vector<Endpoint> endpoints;
+    std::array<std::array<std::optional<std::size_t>, kRoleCount>, kFlowCount> defaults{};
+};
+
+class AudioSystem {
+public:
+    virtual ~AudioSystem() = default;
+
+    // Fills `snapshot` with the endpoints as they are now: S_OK, or the failure.
+    virtual HRESULT ReadSnapshot(Snapshot& snapshot) = 0;
+    // kNotFound for an ID the backend does not have.
+    virtual HRESULT SetDefaultEndpoint(std::wstring_view id, ERole role) = 0;
+    virtual HRESULT SetEndpointVisibility(std::wstring_view id, bool visible) = 0;
+
+    // Faults to inject into the COM calls made over this system; none by default.
+    virtual const FaultHook* Faults() const { return nullptr; }
+};
+
+// Defined by the backend linked into the executable, one per program: the
+// system every COM object created now works on, or the HRESULT that creating
+// the object fails with (the backend has said why on standard error).
+HRESULT OpenAudioSystem(std::shared_ptr<AudioSystem>& system);
+
+}  // namespace platform

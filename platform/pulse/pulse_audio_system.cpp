@@ -1,0 +1,66 @@
+// The PulseAudio server (or PipeWire's pulse service) as an audio system.
+// Each call opens its own connection: a snapshot is one consistent view,
+// taken with all queries in flight at once.
+#include <memory>
+
+#include "platform/audio_system.h"
+#include "platform/utf8.h"
+#include "pulse_connection.h"
+#include "pulse_mapping.h"
+#include "pulse_report.h"
+#include "pulse_set_default.h"
+#include "pulse_snapshot.h"
+
+namespace platform::pulse {
+
+namespace {
+
+class PulseAudioSystem final : public AudioSystem {
+public:
+    HRESULT ReadSnapshot(platform::Snapshot& snapshot) override {
+        Snapshot server;
+        Connection connection;
+        if (!connection.Connect() || !TakeSnapshot(connection, server)) {
+            ReportServerProblem(connection.Error());
+            return E_FAIL;
+        }
+        snapshot = SnapshotFromServer(server);
+        return S_OK;
+    }
+
+    // The server keeps one default sink and one default source, so this sets
+    // that whatever the role.
+    HRESULT SetDefaultEndpoint(std::wstring_view id, ERole) override {
+        Connection connection;
+        if (!connection.Connect()) {
+            ReportServerProblem(connection.Error());
+            return E_FAIL;
+        }
+        switch (SetServerDefault(connection, EncodeUtf8(id))) {
+            case SetDefaultResult::Done:
+                return S_OK;
+            case SetDefaultResult::NotFound:
+                return kNotFound;
+            case SetDefaultResult::Failed:
+                break;
+        }
+        ReportServerProblem(connection.Error());
+        return E_FAIL;
+    }
+
+    // The server has no notion of hidden devices.
+    HRESULT SetEndpointVisibility(std::wstring_view, bool) override { return E_NOTIMPL; }
+};
+
+}  // namespace
+
+}  // namespace platform::pulse
+
+namespace platform {
+
+HRESULT OpenAudioSystem(std::shared_ptr<AudioSystem>& system) {
+    system = std::make_shared<pulse::PulseAudioSystem>();
+    return S_OK;
+}
+
+}  // namespace platform
