@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "machine.h"
-
 namespace sim {
+
+struct Machine;
 
 inline constexpr const char* kMachineVariable = "ENDPOINTCTL_SIM";
 
