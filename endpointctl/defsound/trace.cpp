@@ -1,27 +1,32 @@
 #include "defsound/trace.h"
 
-#include <string>
+#include <charconv>
 
 namespace DefSound {
 
 namespace {
 
-const std::optional<std::filesystem::path>& TraceFilePath() {
-    // Computed once per process; a missing temporary directory skips every checkpoint.
-    static const std::optional<std::filesystem::path> path = []() -> std::optional<std::filesystem::path> {
-        auto directory = TemporaryDirectory();
-        if (!directory) return std::nullopt;
-        return *directory / kTraceFileName;
+TraceFile* OpenedTraceFile() {
+    // Opened on the first checkpoint and kept for the run: a missing
+    // temporary directory or a file that cannot be opened safely skips
+    // every checkpoint. Never closed: the system does that at exit, and
+    // checkpoints written while static objects are destroyed still land.
+    static TraceFile* const file = []() -> TraceFile* {
+        const auto directory = TemporaryDirectory();
+        if (!directory) return nullptr;
+        return OpenTraceFile(*directory / kTraceFileName).release();
     }();
-    return path;
+    return file;
 }
 
 }  // namespace
 
 void WriteTrace(int checkpoint) {
-    const auto& path = TraceFilePath();
-    if (!path) return;
-    ReplaceTraceFile(*path, std::to_string(checkpoint));
+    TraceFile* file = OpenedTraceFile();
+    if (file == nullptr) return;
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, checkpoint).ptr;
+    file->Replace(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 }  // namespace DefSound

@@ -1,21 +1,80 @@
 // Trace file on POSIX: $TMPDIR when it names a directory, else /tmp. The
-// file is opened without following a symbolic link and created private, so
-// another user cannot redirect our writes through a planted link.
+// file is opened once, without following a symbolic link, created private,
+// and only when it is a regular file with no other name, so that another
+// user cannot redirect our writes through a planted link.
+//
+// Its first page is mapped, so a checkpoint of as many digits as the one
+// before is a single store into memory, with no system call; the kernel keeps
+// the page whatever way the process ends. Only a change in the number of
+// digits touches the file's length: a longer number is one pwrite at offset
+// 0, which sets content and length together; a shorter one is stored first
+// and then cut to length.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "defsound/trace.h"
 
 namespace DefSound {
 
 namespace {
+
 bool IsDirectory(const char* path) {
     struct stat info {};
     return path != nullptr && *path != '\0' && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
+
+class PosixTraceFile final : public TraceFile {
+public:
+    // `mappable`: the page may be mapped once the file has content (a store
+    // past the end of an empty file faults). Otherwise, or when mapping
+    // fails, every checkpoint is written with pwrite.
+    PosixTraceFile(int fd, std::size_t length, bool mappable) : fd_(fd), length_(length), mappable_(mappable) {}
+
+    void Replace(std::string_view content) override {
+        if (page_ == nullptr && mappable_ && length_ > 0) Map();
+        if (page_ == nullptr || content.size() > length_) {
+            if (::pwrite(fd_, content.data(), content.size(), 0) != static_cast<ssize_t>(content.size())) return;
+        } else {
+            Store(content);
+        }
+        if (content.size() < length_) (void)::ftruncate(fd_, static_cast<off_t>(content.size()));
+        length_ = content.size();
+    }
+
+private:
+    void Map() {
+        mappable_ = false;  // one attempt per run
+        void* mapped = ::mmap(nullptr, static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)), PROT_READ | PROT_WRITE,
+                              MAP_SHARED, fd_, 0);
+        if (mapped != MAP_FAILED) page_ = static_cast<char*>(mapped);
+    }
+
+    // One aligned 8-byte store: a process killed at any instruction leaves
+    // either the old digits or the new ones, never a mixture. The bytes past
+    // the digits lie beyond the end of the file and are never read.
+    void Store(std::string_view content) {
+        if (content.size() > sizeof(std::uint64_t)) {
+            std::memcpy(page_, content.data(), content.size());
+            return;
+        }
+        std::uint64_t word = 0;
+        std::memcpy(&word, content.data(), content.size());
+        __atomic_store_n(reinterpret_cast<std::uint64_t*>(page_), word, __ATOMIC_RELAXED);
+    }
+
+    int fd_;
+    std::size_t length_;  // what we last left in the file
+    bool mappable_;
+    char* page_ = nullptr;
+};
+
 }  // namespace
 
 std::optional<std::filesystem::path> TemporaryDirectory() {
@@ -25,27 +84,26 @@ std::optional<std::filesystem::path> TemporaryDirectory() {
     return std::nullopt;
 }
 
-void ReplaceTraceFile(const std::filesystem::path& path, std::string_view content) {
-    // Overwritten in place and then cut to length rather than truncated on
-    // open: freeing and reallocating the block at every checkpoint is slow on
-    // file systems that discard freed blocks, and the content is the same.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-    if (fd < 0) return;
+std::unique_ptr<TraceFile> OpenTraceFile(const std::filesystem::path& path) {
+    // Not truncated on open: the file keeps the last run's number until this
+    // run's first checkpoint replaces it.
+    constexpr int kFlags = O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int fd = ::open(path.c_str(), O_RDWR | kFlags, 0600);
+    // A file we may write but not read cannot be mapped; it is still written.
+    const bool readable = fd >= 0;
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | kFlags, 0600);
+    if (fd < 0) return nullptr;
     struct stat info {};
-    // A FIFO or device planted under the name must not receive our bytes.
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        const char* data = content.data();
-        std::size_t left = content.size();
-        while (left > 0) {
-            ssize_t written = ::write(fd, data, left);
-            if (written <= 0) break;
-            data += written;
-            left -= static_cast<std::size_t>(written);
-        }
-        if (left == 0 && info.st_size > static_cast<off_t>(content.size()))
-            (void)::ftruncate(fd, static_cast<off_t>(content.size()));
+    // A FIFO or device planted under the name must not receive our bytes,
+    // nor a hard link to someone's file.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+        ::close(fd);
+        return nullptr;
     }
-    ::close(fd);
+    // Only our own file is mapped: another user who could cut it to nothing
+    // would make our next store fault.
+    return std::make_unique<PosixTraceFile>(fd, static_cast<std::size_t>(info.st_size),
+                                            readable && info.st_uid == ::geteuid());
 }
 
 }  // namespace DefSound

@@ -1,6 +1,7 @@
 #include "fault_table.h"
 
 #include <array>
+#include <csignal>
 
 namespace sim {
 
@@ -57,8 +58,11 @@ const CallTraits* FindCall(std::string_view name) {
 }
 
 const Fault* FaultTable::Find(const CallSite& site) const {
-    for (const auto& fault : faults_)
-        if (Matches(fault, site)) return &fault;
+    for (const auto& fault : faults_) {
+        if (!Matches(fault, site)) continue;
+        if (fault.killsProcess) std::raise(SIGKILL);
+        return &fault;
+    }
     return nullptr;
 }
 

@@ -40,6 +40,9 @@ struct Fault {
     std::string call;
     HRESULT hr = E_FAIL;
     bool returnsNull = false;
+    // The process is killed (SIGKILL) when the call is made, as by a user or
+    // a supervisor from outside: nothing in it runs any more.
+    bool killsProcess = false;
     std::optional<std::uint32_t> index;
     std::optional<std::wstring> id;
     std::optional<std::string> key;
@@ -63,6 +66,8 @@ struct CallSite {
 class FaultTable {
 public:
     void Add(Fault fault) { faults_.push_back(std::move(fault)); }
+    // The first fault for `site`, or nullptr. A fault that kills the process
+    // does so here, so every call that asks for its fault honours it.
     const Fault* Find(const CallSite& site) const;
     // What OleRun gives for an object of `className`: its fault's code, or S_OK.
     HRESULT RunResult(std::string_view className) const;

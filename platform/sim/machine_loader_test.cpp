@@ -137,8 +137,8 @@ const MalformedMachine kMalformed[] = {
     {"fault_without_call", ENDPOINTS_THEN("\"faults\": [\n{\"hr\": \"0x80004005\"}]"), "6: the fault has no \"call\""},
     {"fault_unknown_member", ENDPOINTS_THEN("\"faults\": [{\"call\": \"IMMDevice::GetState\", \"hr\": \"0x80004005\", "
                                             "\"idx\": 1}]"),
-     "5: unknown member \"idx\" in a fault (expected \"call\", \"hr\", \"null\", \"index\", \"id\", \"key\", \"flow\", "
-     "\"role\", \"class\" or \"comment\")"},
+     "5: unknown member \"idx\" in a fault (expected \"call\", \"hr\", \"null\", \"kill\", \"index\", \"id\", \"key\", "
+     "\"flow\", \"role\", \"class\" or \"comment\")"},
     {"hr_not_hex", ENDPOINTS_THEN("\"faults\": [{\"call\": \"IMMDevice::GetState\", \"hr\": \"0x8000400G\"}]"),
      "5: \"hr\" must be a hexadecimal HRESULT such as \"0x80070005\""},
     {"hr_without_0x", ENDPOINTS_THEN("\"faults\": [{\"call\": \"IMMDevice::GetState\", \"hr\": \"80004005\"}]"),
@@ -150,7 +150,12 @@ const MalformedMachine kMalformed[] = {
     {"hr_success_code", ENDPOINTS_THEN("\"faults\": [{\"call\": \"IMMDevice::GetState\", \"hr\": \"0x00000001\"}]"),
      "5: \"hr\" must be a failure code (0x80000000 or above)"},
     {"neither_hr_nor_null", ENDPOINTS_THEN("\"faults\": [{\"call\": \"IMMDevice::GetState\", \"null\": false}]"),
-     "5: the fault needs \"hr\" or \"null\": true"},
+     "5: the fault needs \"hr\", \"null\": true or \"kill\": true"},
+    {"kill_not_boolean", ENDPOINTS_THEN("\"faults\": [{\"call\": \"IMMDevice::GetState\", \"kill\": 1}]"),
+     "5: \"kill\" must be true or false"},
+    {"kill_with_hr", ENDPOINTS_THEN("\"faults\": [{\"call\": \"IMMDevice::GetState\", \"kill\": true, "
+                                    "\"hr\": \"0x80004005\"}]"),
+     "5: a fault has one of \"hr\", \"null\": true and \"kill\": true"},
     {"both_hr_and_null", ENDPOINTS_THEN("\"faults\": [{\"call\": \"IMMDevice::GetId\", \"null\": true, "
                                         "\"hr\": \"0x80004005\"}]"),
      "5: a fault has either \"hr\" or \"null\": true, not both"},

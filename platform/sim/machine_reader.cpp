@@ -216,7 +216,7 @@ private:
     Fault ReadFault(const Json& object, const std::string& pointer) const {
         if (!object.is_object()) Fail(pointer, "each fault must be a JSON object");
         CheckMembers(object, pointer, "a fault",
-                     {"call", "hr", "null", "index", "id", "key", "flow", "role", "class", "comment"});
+                     {"call", "hr", "null", "kill", "index", "id", "key", "flow", "role", "class", "comment"});
         CheckComment(object, pointer);
         const Json* call = Member(object, "call");
         if (call == nullptr) Fail(pointer, "the fault has no \"call\"");
@@ -232,6 +232,10 @@ private:
     }
 
     void ReadOutcome(const Json& object, const std::string& pointer, const CallTraits& traits, Fault& fault) const {
+        if (const Json* kill = Member(object, "kill")) {
+            if (!kill->is_boolean()) Fail(pointer + "/kill", "\"kill\" must be true or false");
+            fault.killsProcess = kill->get<bool>();
+        }
         if (const Json* null = Member(object, "null")) {
             if (!null->is_boolean()) Fail(pointer + "/null", "\"null\" must be true or false");
             fault.returnsNull = null->get<bool>();
@@ -240,9 +244,11 @@ private:
                                             ", which returns no interface or string");
         }
         const Json* hr = Member(object, "hr");
+        if (fault.killsProcess && (hr != nullptr || fault.returnsNull))
+            Fail(pointer + "/kill", "a fault has one of \"hr\", \"null\": true and \"kill\": true");
         if (fault.returnsNull && hr != nullptr) Fail(pointer + "/hr", "a fault has either \"hr\" or \"null\": true, not both");
-        if (fault.returnsNull) return;
-        if (hr == nullptr) Fail(pointer, "the fault needs \"hr\" or \"null\": true");
+        if (fault.returnsNull || fault.killsProcess) return;
+        if (hr == nullptr) Fail(pointer, "the fault needs \"hr\", \"null\": true or \"kill\": true");
         const auto value = hr->is_string() ? ParseHex(hr->get_ref<const std::string&>()) : std::nullopt;
         if (!value) Fail(pointer + "/hr", "\"hr\" must be a hexadecimal HRESULT such as \"0x80070005\"");
         // A success code would make the call report success with nothing in

@@ -34,11 +34,12 @@ def sim_binary() -> str:
 def sim(tmp_path):
     """sim(machine, *args): machine is a dict (written as JSON), the name of a
     file in machines/ (copied, so policy calls never change the repo), or a
-    path used as it is."""
+    path used as it is. trace_before, when given, is what the trace file
+    holds when the run starts; otherwise the run starts without one."""
     temp = tmp_path / "temp"
     temp.mkdir()
 
-    def run(machine, *args, env=None, timeout=30, argv0=None):
+    def run(machine, *args, env=None, timeout=30, argv0=None, trace_before=None):
         if isinstance(machine, dict):
             path = tmp_path / "machine.json"
             path.write_text(json.dumps(machine, ensure_ascii=False), encoding="utf-8")
@@ -49,8 +50,10 @@ def sim(tmp_path):
             if not path.exists():
                 shutil.copy(MACHINES / machine, path)
         trace_path = temp / TRACE_FILE
-        if trace_path.exists():
+        if trace_path.exists() or trace_path.is_symlink():
             trace_path.unlink()
+        if trace_before is not None:
+            trace_path.write_text(trace_before)
         environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TMPDIR": str(temp),
                        "ENDPOINTCTL_SIM": str(path)}
         for name, value in (env or {}).items():

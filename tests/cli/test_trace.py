@@ -1,26 +1,59 @@
-"""The trace file: where it goes, that it holds only the last checkpoint,
-and that it is never written through a link or readable by others."""
+"""The trace file: where it goes, that it holds only the last checkpoint
+whatever way the run ends, and that it is never written through a link or
+readable by others."""
+import json
 import os
+import signal
 import stat
 import subprocess
 
-from conftest import TRACE_FILE, sim_binary
+import pytest
+
+from conftest import MACHINES, TRACE_FILE, sim_binary
+from ids import SPEAKERS
 
 BASIC = "basic.json"
 
 
-def test_trace_replaces_longer_content_and_has_no_line_end(sim, tmp_path):
-    temp = tmp_path / "temp"
-    run = sim(BASIC, "get", "--index", "0")  # creates temp/
-    (temp / TRACE_FILE).write_text("123456789\n")
-    run = sim(BASIC, "get", "--index", "0", env={"TMPDIR": str(temp)})
-    assert run.trace == "50"
+@pytest.mark.parametrize("before", ["123456789\n", "7", ""], ids=["longer", "shorter", "empty"])
+def test_trace_replaces_what_the_file_held_and_has_no_line_end(sim, before):
+    run = sim(BASIC, "get", "--index", "0", trace_before=before)
+    assert (run.status, run.trace) == (0, "50")
+
+
+def test_run_writes_nothing_but_the_trace_file(sim, tmp_path):
+    sim(BASIC, "get", "--format", "JSON")
+    assert os.listdir(tmp_path / "temp") == [TRACE_FILE]
 
 
 def test_trace_file_is_private(sim, tmp_path):
     sim(BASIC, "get", "--index", "0")
     mode = stat.S_IMODE(os.stat(tmp_path / "temp" / TRACE_FILE).st_mode)
     assert mode == 0o600
+
+
+def killed_at(call, **filters):
+    return {"call": call, "kill": True, **filters}
+
+
+# Each run is killed inside a call made after the named checkpoint, with the
+# file's length changed (longer or shorter) on the way there.
+@pytest.mark.parametrize("args, fault, trace", [
+    pytest.param(["get", "--format", "JSON"], killed_at("IMMDevice::GetState", index=1), "35",
+                 id="get-enumerating"),
+    pytest.param(["get", "--default", "--flow", "Render"],
+                 killed_at("IMMDeviceEnumerator::GetDefaultAudioEndpoint", role="Multimedia"), "35",
+                 id="get-defaults"),
+    pytest.param(["setdefault", "--id", SPEAKERS, "--role", "Console"],
+                 killed_at("IPolicyConfigVista::SetDefaultEndpoint"), "81", id="setdefault"),
+    pytest.param(["setvisibility", "--id", SPEAKERS, "--visible", "false"],
+                 killed_at("IPolicyConfig::SetEndpointVisibility"), "92", id="setvisibility"),
+])
+def test_kill_keeps_the_last_checkpoint_reached(sim, args, fault, trace):
+    machine = json.loads((MACHINES / BASIC).read_text(encoding="utf-8"))
+    machine["faults"] = [fault]
+    run = sim(machine, *args, trace_before="1000")
+    assert (run.status, run.trace) == (-signal.SIGKILL, trace), run.err
 
 
 def test_trace_is_not_written_through_a_symbolic_link(sim, tmp_path):
@@ -32,6 +65,20 @@ def test_trace_is_not_written_through_a_symbolic_link(sim, tmp_path):
     environment = {"PATH": os.environ["PATH"], "TMPDIR": str(temp),
                    "ENDPOINTCTL_SIM": str(tmp_path / "machine.json")}
     (tmp_path / "machine.json").write_text('{"endpoints": []}')
+    done = subprocess.run([sim_binary(), "get"], env=environment, capture_output=True, timeout=30)
+    assert done.returncode == 0
+    assert victim.read_text() == "keep me"
+
+
+def test_trace_is_not_written_through_a_hard_link(tmp_path):
+    victim = tmp_path / "victim"
+    victim.write_text("keep me")
+    temp = tmp_path / "temp"
+    temp.mkdir()
+    os.link(victim, temp / TRACE_FILE)
+    (tmp_path / "machine.json").write_text('{"endpoints": []}')
+    environment = {"PATH": os.environ["PATH"], "TMPDIR": str(temp),
+                   "ENDPOINTCTL_SIM": str(tmp_path / "machine.json")}
     done = subprocess.run([sim_binary(), "get"], env=environment, capture_output=True, timeout=30)
     assert done.returncode == 0
     assert victim.read_text() == "keep me"
