@@ -83,9 +83,10 @@ std::string SyntaxMessage(std::string what) {
     return what;
 }
 
-class LineRecordingBuilder : public nlohmann::json_sax<Json> {
+// Builds the tree, refusing duplicate member names and deep nesting.
+class TreeBuilder : public nlohmann::json_sax<Json> {
 public:
-    LineRecordingBuilder(std::string_view text, const LinePosition& position, JsonWithLines& out)
+    TreeBuilder(std::string_view text, const LinePosition& position, JsonWithLines& out)
         : text_(text), position_(position), out_(out) {}
 
     bool null() override { return AddValue(Json(nullptr)); }
@@ -102,14 +103,12 @@ public:
     bool end_array() override { return Close(); }
 
     bool key(string_t& name) override {
-        Frame& frame = stack_.back();
-        if (frame.value->contains(name)) {
+        if (stack_.back()->contains(name)) {
             error_ = std::make_unique<MachineFileError>(
                 position_.lineOfLastToken, "duplicate member \"" + name + "\"");
             return false;
         }
         pendingKey_ = std::move(name);
-        pendingKeyLine_ = position_.lineOfLastToken;
         return true;
     }
 
@@ -125,36 +124,24 @@ public:
     }
 
 private:
-    struct Frame {
-        Json* value;
-        std::string pointer;
-    };
-
     // Places `value` in the current container and returns where it went.
-    Json* Place(Json&& value, std::string& pointer) {
+    Json* Place(Json&& value) {
         if (stack_.empty()) {
             out_.root = std::move(value);
-            pointer.clear();
-            out_.lines[pointer] = position_.lineOfLastToken;
             return &out_.root;
         }
-        Frame& parent = stack_.back();
-        if (parent.value->is_array()) {
-            pointer = parent.pointer + "/" + std::to_string(parent.value->size());
-            out_.lines[pointer] = position_.lineOfLastToken;
-            parent.value->push_back(std::move(value));
-            return &parent.value->back();
+        Json& parent = *stack_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
         }
-        pointer = parent.pointer + PointerToken(pendingKey_);
-        out_.lines[pointer] = pendingKeyLine_;
-        Json& slot = (*parent.value)[pendingKey_];
+        Json& slot = parent[std::move(pendingKey_)];
         slot = std::move(value);
         return &slot;
     }
 
     bool AddValue(Json&& value) {
-        std::string pointer;
-        Place(std::move(value), pointer);
+        Place(std::move(value));
         return true;
     }
 
@@ -164,9 +151,7 @@ private:
                 position_.lineOfLastToken, "values are nested more than " + std::to_string(kMaxDepth) + " deep");
             return false;
         }
-        std::string pointer;
-        Json* placed = Place(std::move(container), pointer);
-        stack_.push_back({placed, std::move(pointer)});
+        stack_.push_back(Place(std::move(container)));
         return true;
     }
 
@@ -181,22 +166,107 @@ private:
     // Pointers into out_.root stay valid: a container is only appended to
     // while it is the innermost open one, and ordered_json members of an
     // open parent are not touched until its open child is closed.
+    std::vector<Json*> stack_;
+    std::string pendingKey_;
+    std::unique_ptr<MachineFileError> error_;
+};
+
+// Walks text that is known to parse and notes the line of the value at
+// `target`, or of the deepest of its parents met on the way.
+class LineFinder : public nlohmann::json_sax<Json> {
+public:
+    LineFinder(std::string_view target, const LinePosition& position) : target_(target), position_(position) {}
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+
+    bool start_object(std::size_t) override { return Open(false); }
+    bool start_array(std::size_t) override { return Open(true); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+
+    bool key(string_t& name) override {
+        pendingKey_ = std::move(name);
+        pendingKeyLine_ = position_.lineOfLastToken;
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+    int line() const { return line_; }
+
+private:
+    struct Frame {
+        std::string pointer;
+        bool isArray;
+        std::size_t count;
+    };
+
+    // Notes the value that starts here; false once the target is found,
+    // which ends the walk.
+    bool Note(std::string& pointer) {
+        int line = position_.lineOfLastToken;
+        if (!stack_.empty()) {
+            Frame& parent = stack_.back();
+            if (parent.isArray) {
+                pointer = parent.pointer + "/" + std::to_string(parent.count);
+            } else {
+                pointer = parent.pointer + PointerToken(pendingKey_);
+                line = pendingKeyLine_;
+            }
+            ++parent.count;
+        }
+        const bool isTarget = pointer == target_;
+        if (isTarget || (target_.size() > pointer.size() && target_.compare(0, pointer.size(), pointer) == 0 &&
+                         target_[pointer.size()] == '/'))
+            line_ = line;
+        return !isTarget;
+    }
+
+    bool Value() {
+        std::string pointer;
+        return Note(pointer);
+    }
+
+    bool Open(bool isArray) {
+        std::string pointer;
+        if (!Note(pointer)) return false;
+        stack_.push_back({std::move(pointer), isArray, 0});
+        return true;
+    }
+
+    bool Close() {
+        stack_.pop_back();
+        return true;
+    }
+
+    std::string_view target_;
+    const LinePosition& position_;
     std::vector<Frame> stack_;
     std::string pendingKey_;
     int pendingKeyLine_ = 1;
-    std::unique_ptr<MachineFileError> error_;
+    int line_ = 1;
 };
+
+template <class Handler>
+bool Walk(std::string_view text, LinePosition& position, Handler& handler) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    return Json::sax_parse(LineCountingIterator(begin, &position), LineCountingIterator(end, &position), &handler);
+}
 
 }  // namespace
 
 int JsonWithLines::LineOf(std::string_view pointer) const {
-    while (true) {
-        const auto found = lines.find(pointer);
-        if (found != lines.end()) return found->second;
-        const auto slash = pointer.rfind('/');
-        if (slash == std::string_view::npos) return 1;
-        pointer = pointer.substr(0, slash);
-    }
+    LinePosition position;
+    LineFinder finder(pointer, position);
+    Walk(text, position, finder);
+    return finder.line();
 }
 
 std::string PointerToken(std::string_view member) {
@@ -215,12 +285,10 @@ std::string PointerToken(std::string_view member) {
 
 JsonWithLines ParseJsonWithLines(std::string_view text) {
     JsonWithLines result;
+    result.text = text;
     LinePosition position;
-    LineRecordingBuilder builder(text, position, result);
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    const bool parsed = Json::sax_parse(LineCountingIterator(begin, &position),
-                                        LineCountingIterator(end, &position), &builder);
+    TreeBuilder builder(text, position, result);
+    const bool parsed = Walk(text, position, builder);
     builder.ThrowIfFailed();
     if (!parsed) throw MachineFileError(position.line, "the file could not be parsed");
     return result;

@@ -1,10 +1,9 @@
-// Parses JSON text and remembers, for every value, the line it stands on, so
+// Parses JSON text and can tell, for any value, the line it stands on, so
 // that a machine that is well-formed JSON but a malformed machine can still
 // be reported with a line number. Duplicate member names are an error: the
 // second one would silently replace the first.
 #pragma once
 
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,15 +24,19 @@ private:
 
 struct JsonWithLines {
     nlohmann::ordered_json root;
-    // Line of each value by JSON pointer ("" for the root, "/endpoints/0/flow").
-    // For an object member it is the line of the member's name.
-    std::map<std::string, int, std::less<>> lines;
+    // The text it was parsed from; it must outlive this.
+    std::string_view text;
 
-    // The line of `pointer`, or of its nearest recorded parent.
+    // The line of the value at a JSON pointer ("" for the root,
+    // "/endpoints/0/flow"), or of its nearest existing parent. For an object
+    // member it is the line of the member's name. Lines are only wanted for
+    // errors, so they are found by parsing the text again, which keeps a
+    // large machine from paying for one entry per value.
     int LineOf(std::string_view pointer) const;
 };
 
 // Throws MachineFileError for a syntax error or a duplicate member name.
+// The result refers to `text`.
 JsonWithLines ParseJsonWithLines(std::string_view text);
 
 // "/" + the member name with '~' and '/' escaped as a JSON pointer needs.

@@ -61,6 +61,7 @@ LoadResult LoadMachineText(const std::string& path, std::string_view text) {
     try {
         JsonWithLines parsed = ParseJsonWithLines(text);
         result.machine = ReadMachine(parsed);
+        result.machine->document = std::move(parsed.root);
         result.machine->path = path;
     } catch (const MachineFileError& error) {
         result.machine.reset();

@@ -75,7 +75,6 @@ public:
         ReadEndpoints(*endpoints, "/endpoints");
         if (const Json* defaults = Member(root, "defaults")) ReadDefaults(*defaults, "/defaults");
         if (const Json* faults = Member(root, "faults")) ReadFaults(*faults, "/faults");
-        machine_->document = root;
         return std::move(machine_);
     }
 

@@ -8,7 +8,8 @@
 
 namespace sim {
 
-// Throws MachineFileError naming the line of the offending value.
+// Throws MachineFileError naming the line of the offending value. The
+// machine's document is left to the caller, who can move it from `parsed`.
 std::shared_ptr<Machine> ReadMachine(const JsonWithLines& parsed);
 
 }  // namespace sim
