@@ -16,6 +16,7 @@ using Json = nlohmann::ordered_json;
 // memory in proportion to the square of its depth (every value's pointer
 // names all its parents).
 constexpr std::size_t kMaxDepth = 32;
+constexpr std::size_t kTopMembers = 8;
 
 // Where the parser has got to. The lexer reads one character past a number
 // before it knows the number has ended, so the line of a value is the line
@@ -97,7 +98,14 @@ public:
     bool string(string_t& value) override { return AddValue(Json(std::move(value))); }
     bool binary(binary_t& value) override { return AddValue(Json::binary(std::move(value))); }
 
-    bool start_object(std::size_t) override { return Open(Json::object()); }
+    bool start_object(std::size_t) override {
+        Json object = Json::object();
+        // ordered_json copies, not moves, its members when it grows, so the
+        // top object is given room for a machine's few members before the
+        // endpoint list goes in.
+        if (stack_.empty()) object.get_ptr<Json::object_t*>()->reserve(kTopMembers);
+        return Open(std::move(object));
+    }
     bool start_array(std::size_t) override { return Open(Json::array()); }
     bool end_object() override { return Close(); }
     bool end_array() override { return Close(); }
