@@ -7,6 +7,7 @@
 // The command-line library writes UTF-8 through std::cout and std::cerr; when
 // one of those is a console, its buffer is swapped at start-up for one that
 // decodes the UTF-8 and hands the console wide text as well.
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -130,42 +131,76 @@ private:
 
 const NarrowConsoleStreams narrowConsoleStreams;
 
+// To a console each piece of text goes at once, where a person watches the
+// lines arrive. To a file or pipe the bytes are the same but gathered here
+// into few writes, since a long listing otherwise costs several writes a
+// line, and under Wine each is a round trip to its server.
 class StandardStream : public WideOutput {
 public:
-    StandardStream(DWORD which, std::FILE* stream, std::ostream& narrow)
-        : console_(ConsoleHandle(which)), stream_(stream), narrow_(narrow) {}
+    // `flushBefore`: a stream whose pending bytes must come out before ours.
+    StandardStream(DWORD which, std::FILE* stream, std::ostream& narrow, StandardStream* flushBefore)
+        : console_(ConsoleHandle(which)), stream_(stream), narrow_(narrow), flushBefore_(flushBefore) {}
+
+    ~StandardStream() override { Flush(); }
 
     void Write(std::wstring_view text) override {
-        // What the library wrote before must come out first.
-        narrow_.flush();
+        if (flushBefore_ != nullptr) flushBefore_->Flush();
         if (console_ != nullptr) {
+            // What the library wrote before must come out first.
+            narrow_.flush();
             std::fflush(stream_);
             WriteConsoleText(console_, text);
             return;
         }
-        const std::string bytes = WideToUtf8(text);
-        std::fwrite(bytes.data(), 1, bytes.size(), stream_);
+        pending_ += WideToUtf8(text);
+        if (pending_.size() >= kGatherLimit) Flush();
     }
 
     void EndLine() override {
         Write(L"\n");
+        if (flushBefore_ != nullptr) Flush();  // standard error: each line at once
+    }
+
+    // The library writes its usage texts through the narrow stream before
+    // any command prints, so gathered bytes never overtake them.
+    void Flush() {
+        if (pending_.empty()) return;
         std::fflush(stream_);
+        // Written to the descriptor, which keeps text mode's CR LF, because
+        // the C runtime's stream, unbuffered here, would hand over the last
+        // part of a large write one character at a time.
+        const int fd = _fileno(stream_);
+        std::size_t done = 0;
+        while (done < pending_.size()) {
+            const std::size_t piece = pending_.size() - done < kGatherLimit ? pending_.size() - done : kGatherLimit;
+            const int written = _write(fd, pending_.data() + done, static_cast<unsigned>(piece));
+            if (written <= 0) break;  // a closed pipe or full disk loses the rest, as any stream would
+            done += static_cast<std::size_t>(written);
+        }
+        pending_.clear();
     }
 
 private:
+    static constexpr std::size_t kGatherLimit = 64 * 1024;
+
     HANDLE console_;
     std::FILE* stream_;
     std::ostream& narrow_;
+    StandardStream* flushBefore_;
+    std::string pending_;
 };
 
-}  // namespace
-
-WideOutput& StandardOutput() {
-    static StandardStream output(STD_OUTPUT_HANDLE, stdout, std::cout);
+StandardStream& Output() {
+    static StandardStream output(STD_OUTPUT_HANDLE, stdout, std::cout, nullptr);
     return output;
 }
 
+}  // namespace
+
+WideOutput& StandardOutput() { return Output(); }
+
 WideOutput& StandardError() {
-    static StandardStream error(STD_ERROR_HANDLE, stderr, std::cerr);
+    // Standard output first, so the two keep their order when they share a file.
+    static StandardStream error(STD_ERROR_HANDLE, stderr, std::cerr, &Output());
     return error;
 }
