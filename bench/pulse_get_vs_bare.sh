@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Whole-process time of `endpointctl get --format JSON` on a private
+# PulseAudio server with SINKS null sinks (2 x SINKS endpoints: each sink and
+# its monitor source), paired in one hyperfine run with:
+#
+#   bare     bench/bare_pulse_list.c: one connection, server info, every sink
+#            and source asked for at once, names and descriptions printed;
+#            the floor for the same work.              Goal: ratio <= 1.2
+#   pactl    `pactl -f json list sinks` (sinks only, one flow)
+#   no-trace the same endpointctl built with a trace writer that does
+#            nothing (bench/no_trace.cpp), into BUILD_DIR-no-trace by this
+#            script.                                    Goal: ratio <= 1.05
+#
+# Printed: each median and endpointctl's ratio to each.
+# Usage: bench/pulse_get_vs_bare.sh [BUILD_DIR] [RUNS] [SINKS]  (default ./build, 100, 200)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(realpath -m "${1:-$root/build}")"
+runs="${2:-100}"
+sinks="${3:-200}"
+program="$build/endpointctl/endpointctl"
+[[ -x "$program" ]] || { echo "bench: $program not found; build it first (scripts/build.sh)" >&2; exit 1; }
+for tool in hyperfine pactl jq cc pkg-config cmake; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+done
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/pulse-bench.XXXXXX")"
+server="$work/server"
+cleanup() {
+  "$root/scripts/pulse-test-server.sh" stop "$server" || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "bench: building the bare program and the no-trace endpointctl" >&2
+bare="$work/bare_pulse_list"
+# shellcheck disable=SC2046
+cc -O2 -o "$bare" "$root/bench/bare_pulse_list.c" $(pkg-config --cflags --libs libpulse)
+no_trace_build="$build-no-trace"
+build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")"
+cmake -S "$root" -B "$no_trace_build" -G Ninja -DCMAKE_BUILD_TYPE="${build_type:-RelWithDebInfo}" \
+  -DENDPOINTCTL_TESTS=OFF -DENDPOINTCTL_TRACE_SOURCES="$root/bench/no_trace.cpp" >/dev/null
+cmake --build "$no_trace_build" --parallel 2 --target endpointctl >/dev/null
+no_trace="$no_trace_build/endpointctl/endpointctl"
+
+address="$("$root/scripts/pulse-test-server.sh" start "$server")"
+env_words=("PULSE_SERVER=${address#PULSE_SERVER=}" "PULSE_CLIENTCONFIG=$server/client.conf"
+           "PULSE_RUNTIME_PATH=$server/runtime" "TMPDIR=$work")
+for ((i = 0; i < sinks; i++)); do
+  env "${env_words[@]}" pactl load-module module-null-sink "sink_name=bench_sink_$i" \
+    "sink_properties=\"device.description='Bench sink $i'\"" >/dev/null
+done
+listed="$(env "${env_words[@]}" "$program" get --format JSON | jq length)"
+[[ "$listed" == "$((2 * sinks))" ]] || { echo "bench: server lists $listed endpoints, not $((2 * sinks))" >&2; exit 1; }
+printed="$(env "${env_words[@]}" "$bare" | wc -l)"
+[[ "$printed" == "$((2 * sinks + 2))" ]] || { echo "bench: the bare program printed $printed lines" >&2; exit 1; }
+
+# `env` starts every command the same way, so it weighs equally on all sides.
+prefix="env ${env_words[*]}"
+hyperfine -N --warmup 10 --runs "$runs" --export-json "$work/times.json" \
+  --command-name endpointctl "$prefix $program get --format JSON" \
+  --command-name bare "$prefix $bare" \
+  --command-name pactl "$prefix pactl -f json list sinks" \
+  --command-name no-trace "$prefix $no_trace get --format JSON" >&2
+
+median() { jq -r --arg name "$1" '.results[] | select(.command == $name) | .median' "$work/times.json"; }
+ours="$(median endpointctl)"
+echo
+echo "$((2 * sinks)) endpoints ($sinks null sinks), medians of $runs runs:"
+for other in bare pactl no-trace; do
+  awk -v name="$other" -v a="$ours" -v b="$(median "$other")" 'BEGIN {
+    printf "  endpointctl %7.2f ms  %-8s %7.2f ms  ratio %.3f\n", a * 1000, name, b * 1000, a / b }'
+done
