@@ -283,6 +283,24 @@ def test_trace_goes_to_the_temporary_directory_or_nowhere(programs, wine, tmp_pa
             assert temp.read_bytes() == b"keep"
 
 
+def test_trace_replaces_longer_content_and_refuses_a_hard_link(endpointctl, wine, tmp_path):
+    trace = wine.temp_dir / TRACE_FILE
+    wine.clear_trace()
+    trace.write_text("123456789\n")
+    assert endpointctl("get", "--index", "0").status == 0
+    assert wine.trace() == "50"
+    # A hard link planted under the trace's name keeps its target untouched.
+    victim = tmp_path / "victim"
+    victim.write_text("keep me")
+    wine.clear_trace()
+    os.link(victim, trace)
+    try:
+        assert endpointctl("get", "--index", "0").status == 0
+        assert victim.read_text() == "keep me"
+    finally:
+        wine.clear_trace()
+
+
 # --- a console, as a person at a terminal sees it ---------------------------
 
 ESCAPES = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]")
