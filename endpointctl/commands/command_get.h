@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/command.h"
+#include "commands/device_selector.h"
 #include "defsound/endpoint_kinds.h"
 #include "output/output_options.h"
 
@@ -17,11 +18,7 @@ public:
     std::int32_t Execute();
 
 private:
-    std::string deviceId;
-    std::string deviceName;
-    std::int32_t deviceIndex = -1;
-    bool useDefault = false;
-    DefSound::Role role = DefSound::Role::Multimedia;
+    DeviceSelector selector;  // --id, --name, --index, --default, --role
     std::vector<DefSound::StateMask> states;
     DefSound::Flow flow = DefSound::Flow::All;
     OutputOptions output;  // format, fields, singleState

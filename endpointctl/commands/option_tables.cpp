@@ -37,3 +37,8 @@ const std::map<std::string, std::int32_t> FieldValues = {
     {"All", Number(FieldAll)},   {"Defaults", Number(FieldDefaults)}, {"Description", Number(FieldDescription)},
     {"Flow", Number(FieldFlow)}, {"Guid", Number(FieldGuid)},         {"ID", Number(FieldID)},
     {"Index", Number(FieldIndex)}, {"Name", Number(FieldName)},       {"State", Number(FieldState)}};
+
+const std::map<std::string, std::int32_t> VolumeFieldValues = {
+    {"All", Number(VolumeFieldAll)},     {"Flow", Number(VolumeFieldFlow)}, {"ID", Number(VolumeFieldID)},
+    {"Index", Number(VolumeFieldIndex)}, {"Muted", Number(VolumeFieldMuted)}, {"Name", Number(VolumeFieldName)},
+    {"Volume", Number(VolumeFieldVolume)}};

@@ -11,11 +11,11 @@
 #include "output/output_formatter_multiline.h"
 #include "output/output_formatter_raw.h"
 
-const wchar_t* const OutputFieldNames[14] = {
+const wchar_t* const OutputFieldNames[kOutputFieldCount] = {
     L"Index",      L"ID",        L"Name",           L"Description",       L"Flow",
     L"State",      L"Active",    L"Disabled",       L"NotPresent",        L"Unplugged",
     L"DefaultConsole",           L"DefaultMultimedia",                    L"DefaultCommunications",
-    L"Guid",
+    L"Guid",       L"Volume",    L"Muted",
 };
 
 std::wstring UnsignedDecimalText(std::uint64_t value) {
@@ -67,6 +67,8 @@ void OutputFormatter::WriteSigned(int field, std::int64_t value) { WriteWideStri
 void OutputFormatter::WriteInt(int field, std::int32_t value) { WriteWideString(field, SignedDecimalText(value)); }
 
 void OutputFormatter::WriteBool(int field, bool value) { WriteWideString(field, value ? L"true" : L"false"); }
+
+void OutputFormatter::WriteNumber(int field, std::wstring_view decimalText) { WriteWideString(field, decimalText); }
 
 void OutputFormatter::WriteString(int field, std::string_view value) { WriteWideString(field, Utf8ToWide(value)); }
 

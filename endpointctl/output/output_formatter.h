@@ -13,8 +13,10 @@
 
 class WideOutput;
 
-// Labels of the 14 output fields, by field number.
-extern const wchar_t* const OutputFieldNames[14];
+// Labels of the output fields, by field number: 0 to 13 for `get`, and 14
+// Volume and 15 Muted for `volume`.
+inline constexpr int kOutputFieldCount = 16;
+extern const wchar_t* const OutputFieldNames[kOutputFieldCount];
 
 class OutputFormatter {
 public:
@@ -29,6 +31,9 @@ public:
     virtual void WriteSigned(int field, std::int64_t value);
     virtual void WriteInt(int field, std::int32_t value);
     virtual void WriteBool(int field, bool value);
+    // A number given as its decimal text; written as text unless the format
+    // has numbers of its own.
+    virtual void WriteNumber(int field, std::wstring_view decimalText);
     virtual void WriteString(int field, std::string_view value);
     virtual void WriteWideString(int field, std::wstring_view value) = 0;
 };

@@ -28,6 +28,6 @@ private:
     void WriteRecord();
 
     WideOutput& out;
-    std::array<CsvCell, 14> cells{};
+    std::array<CsvCell, kOutputFieldCount> cells{};
     std::int32_t rowCount = 0;
 };

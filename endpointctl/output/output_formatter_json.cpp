@@ -91,6 +91,12 @@ void OutputFormatterJSON::WriteBool(int field, bool value) {
     ++fieldCount;
 }
 
+void OutputFormatterJSON::WriteNumber(int field, std::wstring_view decimalText) {
+    WriteMemberPrefix(field);
+    out.Write(decimalText);
+    ++fieldCount;
+}
+
 void OutputFormatterJSON::WriteInt(int field, std::int32_t value) {
     WriteMemberPrefix(field);
     out.Write(SignedDecimalText(value));

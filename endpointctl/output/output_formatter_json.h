@@ -16,6 +16,7 @@ public:
     void EndOutput() override;
     void WriteInt(int field, std::int32_t value) override;
     void WriteBool(int field, bool value) override;
+    void WriteNumber(int field, std::wstring_view decimalText) override;
     void WriteWideString(int field, std::wstring_view value) override;
 
 private:

@@ -18,6 +18,17 @@ enum FieldGroup : std::int32_t {
     FieldAll = 255,
 };
 
+// The fields of `volume`, chosen by its --fields.
+enum VolumeFieldGroup : std::int32_t {
+    VolumeFieldIndex = 1,
+    VolumeFieldID = 2,
+    VolumeFieldName = 4,
+    VolumeFieldFlow = 8,
+    VolumeFieldVolume = 16,
+    VolumeFieldMuted = 32,
+    VolumeFieldAll = 63,
+};
+
 // The settings of `get` that decide what a formatter writes.
 struct OutputOptions {
     OutputFormat format = Multiline;

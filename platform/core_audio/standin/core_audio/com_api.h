@@ -10,6 +10,7 @@ using HRESULT = std::int32_t;
 using DWORD = std::uint32_t;
 using ULONG = std::uint32_t;
 using UINT = unsigned int;
+using BOOL = int;
 using VARTYPE = unsigned short;
 using LPWSTR = wchar_t*;
 using LPCWSTR = const wchar_t*;
@@ -108,6 +109,7 @@ struct IMMDeviceEnumerator : IUnknown {
                                                          IMMDeviceCollection** devices) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetDefaultAudioEndpoint(EDataFlow flow, ERole role,
                                                               IMMDevice** device) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetDevice(LPCWSTR id, IMMDevice** device) = 0;
 
 protected:
     ~IMMDeviceEnumerator() = default;
@@ -122,6 +124,9 @@ protected:
 };
 
 struct IMMDevice : IUnknown {
+    // `activationParams` is unused by the interfaces the layer asks for.
+    virtual HRESULT STDMETHODCALLTYPE Activate(REFIID iid, DWORD context, PROPVARIANT* activationParams,
+                                               void** object) = 0;
     virtual HRESULT STDMETHODCALLTYPE OpenPropertyStore(DWORD access, IPropertyStore** store) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetId(LPWSTR* id) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetState(DWORD* state) = 0;

@@ -1,0 +1,178 @@
+#include "commands/command_volume.h"
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <CLI/CLI.hpp>
+
+#include "commands/find_device.h"
+#include "commands/option_tables.h"
+#include "defsound/device.h"
+#include "defsound/trace.h"
+#include "defsound/volume.h"
+#include "output/output_formatter.h"
+#include "output/volume_record.h"
+
+using DefSound::WriteTrace;
+
+namespace {
+
+const SelectorCheckpoints kCheckpoints = {402, 403, 404, 405, 406, 415, 416, 417, 418, 419, 420, 421, 422};
+
+// Plain decimal text: digits with at most one point ("50", "12.5", ".5"),
+// after a sign when `withSign`. No exponent, no "nan" or "inf".
+bool IsDecimal(std::string_view text, bool withSign) {
+    if (withSign && !text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    bool digit = false;
+    bool point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+CLI::Validator LevelText() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            if (IsDecimal(value, false) && std::strtod(value.c_str(), nullptr) <= 100.0) return {};
+            return "Value " + value + " is not a level from 0 to 100";
+        },
+        "0 to 100");
+}
+
+CLI::Validator DeltaText() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            if (IsDecimal(value, true)) return {};
+            return "Value " + value + " is not a change in percent, such as +5 or -10";
+        },
+        "+N or -N");
+}
+
+}  // namespace
+
+void CommandVolume::Setup(CLI::App& app) {
+    WriteTrace(400);
+    subcommand = app.add_subcommand("volume", "Get or set the master volume level and mute state of audio devices.");
+    WriteTrace(401);
+    CLI::Option* defaultFlag = AddSelectorGroup(*subcommand, selector, kCheckpoints);
+    CLI::Option_group* filter = subcommand->add_option_group("Filter", "Device filtering options");
+    CLI::Option* flowOption = AddFlowFilterOption(*filter, flow, selector.useDefault);
+    defaultFlag->needs(flowOption);
+    AddRoleOption(*filter, selector.role, defaultFlag);
+    WriteTrace(407);
+
+    CLI::Option_group* setting = subcommand->add_option_group(
+        "Setting", "Volume and mute options. They need a selector option and apply to the selected device.");
+    setOption = setting->add_option("--set", level, "Set the master volume level in percent, from 0 to 100.")
+                    ->type_name("LEVEL")
+                    ->check(LevelText());
+    changeOption = setting
+                       ->add_option("--change", delta,
+                                    "Change the master volume level by a number of percent, such as +5 or -10.\n"
+                                    "The result is kept within 0 to 100.")
+                       ->type_name("DELTA")
+                       ->check(DeltaText())
+                       ->excludes(setOption);
+    muteOption = setting->add_option("--mute", mute, "Set the mute state.")->type_name("BOOL");
+    setting->add_flag("--toggle-mute", toggleMute, "Mute the device if it is not muted, unmute it if it is.")
+        ->disable_flag_override()
+        ->excludes(muteOption);
+    subcommand->parse_complete_callback([this] { RequireSelectorForSetting(); });
+    WriteTrace(408);
+
+    CLI::Option_group* formatting = subcommand->add_option_group("Formatting", "Output formatting options");
+    formatting->add_option("--format", format, "Output format. Default: \"Multiline\"")
+        ->type_name("ENUM")
+        ->transform(CLI::CheckedTransformer(FormatValues));
+    formatting
+        ->add_option("--fields", fields,
+                     "What fields to output, delimited by coma.\n"
+                     "Output all fields if option is not set.")
+        ->type_name("ENUM")
+        ->expected(1, CLI::detail::expected_max_vector_size)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->delimiter(',')
+        ->transform(CLI::CheckedTransformer(VolumeFieldValues));
+    WriteTrace(409);
+}
+
+void CommandVolume::RequireSelectorForSetting() const {
+    if (selector.Given()) return;
+    for (const char* name : {"--set", "--change", "--mute", "--toggle-mute"}) {
+        if (subcommand->count(name) > 0)
+            throw CLI::RequiresError(name, "one of --id, --name, --index, --default");
+    }
+}
+
+std::optional<std::int32_t> CommandVolume::Run(const CLI::App&) {
+    WriteTrace(410);
+    if (subcommand->count() > 0) {
+        WriteTrace(411);
+        return Execute();
+    }
+    WriteTrace(412);
+    return std::nullopt;
+}
+
+std::int32_t CommandVolume::Execute() {
+    WriteTrace(413);
+    // The same list as `get` without --states, so that an index means the
+    // same endpoint to both commands.
+    DefSound::CDeviceList list(DefSound::kAllStates, flow);
+    list.Load();
+    WriteRoleLookupFailures(list);
+    WriteTrace(414);
+    const auto& devices = *list.devices;
+
+    // Without a selector there is no setting (RequireSelectorForSetting).
+    DefSound::CVolumeChange change;
+    if (setOption->count() > 0) change.level = static_cast<float>(level / 100.0);
+    if (changeOption->count() > 0) change.delta = static_cast<float>(delta / 100.0);
+    if (muteOption->count() > 0) change.muted = mute;
+    change.toggleMute = toggleMute;
+
+    // An empty list finds nothing for a selector: a setting never "succeeds"
+    // on no endpoint at all.
+    const Selection selection = SelectDevice(devices, selector, kCheckpoints);
+    if (selection.notFoundStatus != 0) return selection.notFoundStatus;
+
+    auto formatter = CreateOutputFormatter(format);
+    if (!formatter) return 0;
+    if (selection.index) {
+        const std::size_t index = *selection.index;
+        WriteTrace(423);
+        const DefSound::CVolume volume = DefSound::ApplyVolume(devices[index], change);
+        formatter->BeginOutput(true);
+        WriteVolumeRecord(devices[index], index, volume, fields, *formatter);
+        formatter->EndOutput();
+        WriteTrace(426);
+        return 0;
+    }
+
+    // Every active endpoint, all read before anything is written, so that a
+    // failure leaves no half-written list.
+    WriteTrace(424);
+    std::vector<std::pair<std::size_t, DefSound::CVolume>> records;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        if (devices[i].state == DefSound::StateActive) records.emplace_back(i, DefSound::ApplyVolume(devices[i], {}));
+    }
+    if (records.empty()) {
+        WriteTrace(425);
+        return 0;
+    }
+    formatter->BeginOutput(false);
+    for (const auto& [index, volume] : records) WriteVolumeRecord(devices[index], index, volume, fields, *formatter);
+    formatter->EndOutput();
+    WriteTrace(426);
+    return 0;
+}
+
+std::unique_ptr<Command> NewVolumeCommand() { return std::make_unique<CommandVolume>(); }

@@ -1,0 +1,79 @@
+// Level and mute through IAudioEndpointVolume: the enumerator finds the
+// endpoint by its ID, the device activates the interface.
+#include <algorithm>
+
+#include "core_audio/endpoint_volume.h"
+#include "core_audio/identifiers.h"
+#include "defsound/com_create.h"
+#include "defsound/com_ptr.h"
+#include "defsound/errors.h"
+#include "defsound/volume.h"
+
+namespace DefSound {
+
+namespace {
+
+// Trace codes of the failing calls; the entry point records 200 more.
+constexpr std::int32_t kTraceCreateEnumerator = 240;
+constexpr std::int32_t kTraceGetDevice = 241;
+constexpr std::int32_t kTraceActivate = 242;
+constexpr std::int32_t kTraceGetLevel = 243;
+constexpr std::int32_t kTraceGetMute = 244;
+constexpr std::int32_t kTraceSetLevel = 245;
+constexpr std::int32_t kTraceSetMute = 246;
+
+void ThrowIfFailed(HRESULT hr, const wchar_t* call, std::int32_t traceCode) {
+    if (FAILED(hr)) throw CError(CallFailedMessage(call, L"(...)"), hr, traceCode);
+}
+
+// A call that reports success but leaves its interface null has failed too.
+template <class Holder>
+HRESULT Checked(HRESULT hr, const Holder& result) {
+    return SUCCEEDED(hr) && result.Get() == nullptr ? E_POINTER : hr;
+}
+
+CVolume Read(CoreAudio::IAudioEndpointVolume& volume) {
+    CVolume state;
+    ThrowIfFailed(volume.GetMasterVolumeLevelScalar(&state.level),
+                  L"IAudioEndpointVolume::GetMasterVolumeLevelScalar", kTraceGetLevel);
+    BOOL muted = 0;
+    ThrowIfFailed(volume.GetMute(&muted), L"IAudioEndpointVolume::GetMute", kTraceGetMute);
+    state.muted = muted != 0;
+    return state;
+}
+
+float Clamped(float level) { return std::clamp(level, 0.0f, 1.0f); }
+
+}  // namespace
+
+CVolume ApplyVolume(const CDevice& device, const CVolumeChange& change) {
+    if (device.state != StateActive) throw CNotActiveError(L"Device is not in active state", device.state);
+
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ComPtr<IMMDeviceEnumerator> enumerator;
+    HRESULT hr = CreateComObject(CoreAudio::kClsidMMDeviceEnumerator, CoreAudio::kIidMMDeviceEnumerator, enumerator);
+    if (FAILED(hr)) throw CError(L"Create instance of MMDeviceEnumerator failed", hr, kTraceCreateEnumerator);
+
+    ComPtr<IMMDevice> endpoint;
+    ThrowIfFailed(Checked(enumerator->GetDevice(device.id.c_str(), endpoint.Put()), endpoint),
+                  L"IMMDeviceEnumerator::GetDevice", kTraceGetDevice);
+    ComPtr<CoreAudio::IAudioEndpointVolume> volume;
+    ThrowIfFailed(Checked(endpoint->Activate(CoreAudio::kIidAudioEndpointVolume, CLSCTX_ALL, nullptr, volume.PutVoid()), volume),
+                  L"IMMDevice::Activate", kTraceActivate);
+
+    const CVolume before = Read(*volume.Get());
+    if (change.Empty()) return before;
+
+    std::optional<float> level = change.level;
+    if (change.delta) level = before.level + *change.delta;
+    if (level) {
+        ThrowIfFailed(volume->SetMasterVolumeLevelScalar(Clamped(*level), nullptr),
+                      L"IAudioEndpointVolume::SetMasterVolumeLevelScalar", kTraceSetLevel);
+    }
+    std::optional<bool> muted = change.muted;
+    if (change.toggleMute) muted = !before.muted;
+    if (muted) ThrowIfFailed(volume->SetMute(*muted ? 1 : 0, nullptr), L"IAudioEndpointVolume::SetMute", kTraceSetMute);
+    return Read(*volume.Get());
+}
+
+}  // namespace DefSound
