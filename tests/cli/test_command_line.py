@@ -117,6 +117,11 @@ def test_get_help_shows_groups_options_and_tables(sim):
                                    "Device id to set visibility state for.", "--visible BOOLEAN REQUIRED",
                                    "Visibility state to set."],
                  id="setvisibility"),
+    pytest.param("volume", ["Get or set the master volume level and mute state of audio devices.",
+                            "Selector", "Filter", "Setting", "Formatting", "--set LEVEL", "--change DELTA",
+                            "--mute BOOL", "--toggle-mute",
+                            "--fields ENUM:value in {All->63,Flow->8,ID->2,Index->1,Muted->32,Name->4,Volume->16}"],
+                 id="volume"),
 ])
 def test_subcommand_help_touches_no_device(sim, subcommand, texts):
     run = sim(BROKEN, subcommand, "--help")
