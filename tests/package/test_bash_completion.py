@@ -78,7 +78,7 @@ def test_bash_completion_loads_it_on_demand(installed, tmp_path):
 
 CASES = {
     "subcommands": (["s"], ["setdefault", "setvisibility"]),
-    "subcommand after the help flag": (["-h", ""], ["get", "setdefault", "setvisibility"]),
+    "subcommand after the help flag": (["-h", ""], ["get", "setdefault", "setvisibility", "volume"]),
     "top-level options": (["-"], ["--help", "-h"]),
     "get options by prefix": (["get", "--f"], ["--fields", "--flow", "--format"]),
     "setdefault flows have no All": (["setdefault", "--flow", ""], ["Capture", "Render"]),
@@ -94,6 +94,11 @@ CASES = {
     "options after a flag": (["get", "--default", "--r"], ["--role"]),
     "visibility": (["setvisibility", "--id", "x", "--visible", ""], ["false", "true"]),
     "no names for a name or index": (["get", "--name", ""], []),
+    "volume options by prefix": (["volume", "--index", "0", "--t"], ["--toggle-mute"]),
+    "volume fields": (["volume", "--fields", "Name,"], ["Name,All", "Name,Flow", "Name,ID", "Name,Index",
+                                                       "Name,Muted", "Name,Name", "Name,Volume"]),
+    "mute": (["volume", "--index", "0", "--mute", ""], ["false", "true"]),
+    "no names for a level": (["volume", "--index", "0", "--set", ""], []),
     "a value is not a subcommand": (["--help", "get", "--flow", "Render", "--fo"], ["--format"]),
 }
 
@@ -140,6 +145,7 @@ ID_CASES = {
     "setdefault: the flow given": (["setdefault", "--flow", "Capture", "--id", ""],
                                    ["$(touch ran)", "mic one", "microphone"]),
     "setvisibility: both flows": (["setvisibility", "--id", "s"], ["speakers"]),
+    "volume: the flow given": (["volume", "--flow", "Capture", "--id", "m"], ["mic one", "microphone"]),
     "after =": (["setvisibility", "--id", "=", "{"], [WINDOWS_ID]),
     "inside quotes": (["get", "--id", "'mic "], ["mic one"]),
     "escaped by readline": (["get", "--id", r"\{0.0"], [WINDOWS_ID]),
