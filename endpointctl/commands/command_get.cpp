@@ -11,7 +11,7 @@ using DefSound::WriteTrace;
 
 namespace {
 
-const SelectorCheckpoints kCheckpoints = {18, 19, 20, 21, 22, 40, 41, 42, 43, 44, 45, 46, 47};
+const SelectorCheckpoints kGetCheckpoints = {18, 19, 20, 21, 22, 40, 41, 42, 43, 44, 45, 46, 47};
 
 }  // namespace
 
@@ -19,7 +19,7 @@ void CommandGet::Setup(CLI::App& app) {
     WriteTrace(16);
     subcommand = app.add_subcommand("get", "Get audio devices information");
     WriteTrace(17);
-    CLI::Option* defaultFlag = AddSelectorGroup(*subcommand, selector, kCheckpoints);
+    CLI::Option* defaultFlag = AddSelectorGroup(*subcommand, selector, kGetCheckpoints);
     CLI::Option_group* filter = subcommand->add_option_group("Filter", "Device filtering options");
     WriteTrace(23);
     filter
@@ -97,7 +97,7 @@ std::int32_t CommandGet::Execute() {
     }
     WriteTrace(39);
 
-    const Selection selection = SelectDevice(devices, selector, kCheckpoints);
+    const Selection selection = SelectDevice(devices, selector, kGetCheckpoints);
     if (selection.notFoundStatus != 0) return selection.notFoundStatus;
     const std::optional<std::size_t> selected = selection.index;
 

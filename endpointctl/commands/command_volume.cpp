@@ -18,7 +18,7 @@ using DefSound::WriteTrace;
 
 namespace {
 
-const SelectorCheckpoints kCheckpoints = {402, 403, 404, 405, 406, 415, 416, 417, 418, 419, 420, 421, 422};
+const SelectorCheckpoints kVolumeCheckpoints = {402, 403, 404, 405, 406, 415, 416, 417, 418, 419, 420, 421, 422};
 
 // Plain decimal text: digits with at most one point ("50", "12.5", ".5"),
 // after a sign when `withSign`. No exponent, no "nan" or "inf".
@@ -62,7 +62,7 @@ void CommandVolume::Setup(CLI::App& app) {
     WriteTrace(400);
     subcommand = app.add_subcommand("volume", "Get or set the master volume level and mute state of audio devices.");
     WriteTrace(401);
-    CLI::Option* defaultFlag = AddSelectorGroup(*subcommand, selector, kCheckpoints);
+    CLI::Option* defaultFlag = AddSelectorGroup(*subcommand, selector, kVolumeCheckpoints);
     CLI::Option_group* filter = subcommand->add_option_group("Filter", "Device filtering options");
     CLI::Option* flowOption = AddFlowFilterOption(*filter, flow, selector.useDefault);
     defaultFlag->needs(flowOption);
@@ -141,7 +141,7 @@ std::int32_t CommandVolume::Execute() {
 
     // An empty list finds nothing for a selector: a setting never "succeeds"
     // on no endpoint at all.
-    const Selection selection = SelectDevice(devices, selector, kCheckpoints);
+    const Selection selection = SelectDevice(devices, selector, kVolumeCheckpoints);
     if (selection.notFoundStatus != 0) return selection.notFoundStatus;
 
     auto formatter = CreateOutputFormatter(format);
