@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "commands/find_device.h"
 #include "commands/option_tables.h"
 #include "defsound/device.h"
 #include "defsound/trace.h"

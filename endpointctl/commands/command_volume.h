@@ -8,6 +8,7 @@
 #include "commands/command.h"
 #include "commands/device_selector.h"
 #include "defsound/endpoint_kinds.h"
+#include "output/output_options.h"
 
 namespace CLI {
 class Option;
@@ -29,8 +30,8 @@ private:
     double delta = 0;       // percent, with --change
     bool mute = false;
     bool toggleMute = false;
-    std::int32_t format = 0;  // Multiline
-    std::vector<std::int32_t> fields;
+    OutputFormat format = Multiline;
+    std::vector<VolumeFieldGroup> fields;  // empty means all
     CLI::Option* setOption = nullptr;
     CLI::Option* changeOption = nullptr;
     CLI::Option* muteOption = nullptr;

@@ -1,4 +1,5 @@
-// What `get` asks of a formatter: the format, and the groups of fields.
+// What `get` and `volume` ask of a formatter: the format, and the groups of
+// fields.
 #pragma once
 
 #include <cstdint>

@@ -20,9 +20,9 @@ std::wstring PercentText(float level) {
 }
 
 void WriteVolumeRecord(const DefSound::CDevice& device, std::uint64_t index, const DefSound::CVolume& volume,
-                       const std::vector<std::int32_t>& fields, OutputFormatter& formatter) {
+                       const std::vector<VolumeFieldGroup>& fields, OutputFormatter& formatter) {
     std::int32_t mask = 0;
-    for (std::int32_t group : fields) mask |= group;
+    for (const VolumeFieldGroup group : fields) mask |= group;
     if (mask == 0) mask = VolumeFieldAll;
 
     formatter.BeginDevice();

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "main/wide_output.h"
+#include "text/wide_output.h"
 #include "output/output_options.h"
 #include "output/volume_record.h"
 
@@ -30,7 +30,7 @@ TEST(PercentText, HasAtMostTwoDecimalsAndNoTrailingZero) {
 
 struct FormatCase {
     const char* name;
-    std::int32_t format;
+    OutputFormat format;
     std::wstring expected;
 };
 
@@ -40,13 +40,13 @@ TEST_P(VolumeRecordFormat, WritesTheSixFieldsInOrder) {
     DefSound::CDevice device;
     device.id = L"{0.0.1.00000000}.{x}";
     device.name = L"Mic \"Pro\", Rear";
-    device.flow = 1;
+    device.flow = DefSound::Flow::Capture;
     CapturedOutput out;
     auto formatter = CreateOutputFormatter(GetParam().format, out);
     ASSERT_NE(formatter, nullptr);
     formatter->BeginOutput(false);
     WriteVolumeRecord(device, 3, {0.255f, true}, {}, *formatter);
-    WriteVolumeRecord(device, 4, {1.0f, false}, {VolumeFieldVolume | VolumeFieldName}, *formatter);
+    WriteVolumeRecord(device, 4, {1.0f, false}, {VolumeFieldVolume, VolumeFieldName}, *formatter);
     formatter->EndOutput();
     EXPECT_EQ(out.text, GetParam().expected);
 }

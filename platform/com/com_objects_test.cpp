@@ -3,9 +3,11 @@
 // table, argument checks, the fault hook) is the same for every backend.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "core_audio/endpoint_volume.h"
 #include "core_audio/identifiers.h"
 #include "core_audio/policy_config.h"
 #include "platform/audio_system.h"
@@ -32,6 +34,15 @@ struct TestSystem final : AudioSystem {
     }
     HRESULT SetEndpointVisibility(std::wstring_view id, bool visible) override {
         changes.push_back(L"visible " + std::wstring(id) + (visible ? L" 1" : L" 0"));
+        return changeResult;
+    }
+    HRESULT SetEndpointLevel(std::wstring_view id, EDataFlow flow, float level) override {
+        changes.push_back(L"level " + std::wstring(id) + L" " + std::to_wstring(flow) + L" " +
+                          std::to_wstring(std::lround(level * 100)));
+        return changeResult;
+    }
+    HRESULT SetEndpointMute(std::wstring_view id, EDataFlow flow, bool muted) override {
+        changes.push_back(L"mute " + std::wstring(id) + L" " + std::to_wstring(flow) + (muted ? L" 1" : L" 0"));
         return changeResult;
     }
     const FaultHook* Faults() const override { return hook; }
@@ -142,6 +153,49 @@ TEST_F(ComStandIn, PolicyCallsReachTheBackendAndReturnItsResult) {
     EXPECT_EQ(vista->SetDefaultEndpoint(nullptr, eConsole), E_POINTER);
     EXPECT_EQ(vista->SetDefaultEndpoint(L"d", static_cast<ERole>(3)), E_INVALIDARG);
     EXPECT_EQ(current->changes, (std::vector<std::wstring>{L"default a 2", L"visible b 1", L"visible c 0"}));
+}
+
+// The endpoint volume reads the snapshot, and after a change reads the
+// system again: a backend may round what it was given.
+TEST_F(ComStandIn, EndpointVolumeReachesTheBackendAndReadsBack) {
+    current->snapshot.endpoints[0].level = 0.25f;
+    current->snapshot.endpoints[0].flow = eCapture;
+    Ref<IMMDeviceEnumerator> enumerator;
+    ASSERT_EQ(CoCreateInstance(CoreAudio::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL,
+                               CoreAudio::kIidMMDeviceEnumerator, enumerator.Put()),
+              S_OK);
+    IMMDevice* missing = nullptr;
+    EXPECT_EQ(enumerator->GetDevice(L"Hidden", &missing), kNotFound);
+    Ref<IMMDevice> device;
+    ASSERT_EQ(enumerator->GetDevice(L"hidden", &device.p), S_OK);
+    void* other = nullptr;
+    EXPECT_EQ(device->Activate(CoreAudio::kIidMMEndpoint, CLSCTX_ALL, nullptr, &other), E_NOINTERFACE);
+    Ref<CoreAudio::IAudioEndpointVolume> volume;
+    ASSERT_EQ(device->Activate(CoreAudio::kIidAudioEndpointVolume, CLSCTX_ALL, nullptr, volume.Put()), S_OK);
+    float level = 0;
+    BOOL muted = 1;
+    EXPECT_EQ(volume->GetMasterVolumeLevelScalar(&level), S_OK);
+    EXPECT_EQ(volume->GetMute(&muted), S_OK);
+    EXPECT_EQ(level, 0.25f);
+    EXPECT_EQ(muted, 0);
+
+    current->snapshot.endpoints[0].level = 0.5f;  // what the backend made of 0.51
+    current->snapshot.endpoints[0].muted = true;
+    EXPECT_EQ(volume->SetMasterVolumeLevelScalar(0.51f, nullptr), S_OK);
+    EXPECT_EQ(volume->SetMute(1, nullptr), S_OK);
+    EXPECT_EQ(volume->GetMasterVolumeLevelScalar(&level), S_OK);
+    EXPECT_EQ(volume->GetMute(&muted), S_OK);
+    EXPECT_EQ(level, 0.5f);
+    EXPECT_EQ(muted, 1);
+
+    // Out of range is refused before the backend sees it; its failure comes back as it is.
+    EXPECT_EQ(volume->SetMasterVolumeLevelScalar(1.01f, nullptr), E_INVALIDARG);
+    current->changeResult = static_cast<HRESULT>(0x80070005u);
+    EXPECT_EQ(volume->SetMute(0, nullptr), static_cast<HRESULT>(0x80070005u));
+    EXPECT_EQ(volume->GetMute(&muted), S_OK);
+    EXPECT_EQ(muted, 1);
+    EXPECT_EQ(current->changes, (std::vector<std::wstring>{L"level hidden 1 51", L"mute hidden 1 1",
+                                                           L"mute hidden 1 0"}));
 }
 
 // The hook sees each call described, and its answer replaces the call.

@@ -26,6 +26,18 @@ public:
         return ComObject::QueryInterface(iid, object);
     }
 
+    // The one interface a device activates here is its endpoint volume.
+    HRESULT STDMETHODCALLTYPE Activate(REFIID iid, DWORD, PROPVARIANT*, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        *object = nullptr;
+        if (const auto fault = device_.Fault("IMMDevice::Activate")) return Injected(*fault);
+        if (iid != CoreAudio::kIidAudioEndpointVolume) return E_NOINTERFACE;
+        return Guarded([&] {
+            *object = NewEndpointVolume(device_);
+            return S_OK;
+        });
+    }
+
     HRESULT STDMETHODCALLTYPE OpenPropertyStore(DWORD access, IPropertyStore** store) override {
         if (store == nullptr) return E_POINTER;
         *store = nullptr;

@@ -55,6 +55,28 @@ public:
         });
     }
 
+    HRESULT STDMETHODCALLTYPE GetDevice(LPCWSTR id, IMMDevice** device) override {
+        if (device == nullptr) return E_POINTER;
+        *device = nullptr;
+        if (id == nullptr) return E_POINTER;
+        return Guarded([&] {
+            const std::wstring wanted(id);
+            const auto& endpoints = session_.snapshot->endpoints;
+            std::optional<std::size_t> found;
+            for (std::size_t i = 0; i < endpoints.size() && !found; ++i)
+                if (endpoints[i].id == wanted) found = i;
+            CallSite site;
+            site.call = "IMMDeviceEnumerator::GetDevice";
+            site.id = &wanted;
+            if (found) site.flow = endpoints[*found].flow;
+            if (const auto fault = session_.Fault(site)) return Injected(*fault);
+            if (!found) return kNotFound;
+            // Found by ID, so "index" filters never match its calls.
+            *device = NewDevice(DeviceRef{session_, *found, std::nullopt});
+            return S_OK;
+        });
+    }
+
     HRESULT STDMETHODCALLTYPE Run(void*) override {
         CallSite site;
         site.call = "OleRun";

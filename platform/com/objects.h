@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "core_audio/endpoint_volume.h"
 #include "core_audio/policy_config.h"
 #include "session.h"
 
@@ -41,6 +42,8 @@ struct DeviceRef {
 };
 
 IMMDevice* NewDevice(DeviceRef device);
+// What IMMDevice::Activate hands out for IAudioEndpointVolume.
+CoreAudio::IAudioEndpointVolume* NewEndpointVolume(DeviceRef device);
 IPropertyStore* NewPropertyStore(DeviceRef device);
 
 CoreAudio::IPolicyConfigVista* NewPolicyConfigVista(Session session);

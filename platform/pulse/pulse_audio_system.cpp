@@ -10,6 +10,7 @@
 #include "pulse_report.h"
 #include "pulse_set_default.h"
 #include "pulse_snapshot.h"
+#include "pulse_volume.h"
 
 namespace platform::pulse {
 
@@ -50,6 +51,35 @@ public:
 
     // The server has no notion of hidden devices.
     HRESULT SetEndpointVisibility(std::wstring_view, bool) override { return E_NOTIMPL; }
+
+    HRESULT SetEndpointLevel(std::wstring_view id, EDataFlow flow, float level) override {
+        return Change([&](Connection& connection) { return SetServerLevel(connection, EncodeUtf8(id), flow, level); });
+    }
+
+    HRESULT SetEndpointMute(std::wstring_view id, EDataFlow flow, bool muted) override {
+        return Change([&](Connection& connection) { return SetServerMute(connection, EncodeUtf8(id), flow, muted); });
+    }
+
+private:
+    // One change of a device's volume over a connection of its own.
+    template <class Apply>
+    static HRESULT Change(Apply apply) {
+        Connection connection;
+        if (!connection.Connect()) {
+            ReportServerProblem(connection.Error());
+            return E_FAIL;
+        }
+        switch (apply(connection)) {
+            case SetVolumeResult::Done:
+                return S_OK;
+            case SetVolumeResult::NotFound:
+                return kNotFound;
+            case SetVolumeResult::Failed:
+                break;
+        }
+        ReportServerProblem(connection.Error());
+        return E_FAIL;
+    }
 };
 
 }  // namespace

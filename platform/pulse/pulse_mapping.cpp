@@ -1,6 +1,7 @@
 #include "pulse_mapping.h"
 
 #include <pulse/proplist.h>
+#include <pulse/volume.h>
 
 #include "core_audio/identifiers.h"
 #include "platform/utf8.h"
@@ -24,6 +25,9 @@ Endpoint FromInfo(const Info& info, EDataFlow flow) {
     endpoint.name = info.name != nullptr ? info.name : "";
     endpoint.description = Text(info.description);
     if (info.proplist != nullptr) endpoint.iconName = Text(pa_proplist_gets(info.proplist, PA_PROP_DEVICE_ICON_NAME));
+    if (pa_cvolume_valid(&info.volume))
+        endpoint.level = static_cast<float>(static_cast<double>(pa_cvolume_avg(&info.volume)) / PA_VOLUME_NORM);
+    endpoint.muted = info.mute != 0;
     if (info.active_port != nullptr) {
         endpoint.activePortDescription = Text(info.active_port->description);
         // Only a port the server knows to be unplugged counts; "unknown" is
@@ -43,6 +47,8 @@ platform::Endpoint ToPlatform(const Endpoint& server) {
     endpoint.id = DecodeUtf8(server.name);
     endpoint.flow = server.flow;
     endpoint.state = server.State();
+    endpoint.level = server.level;
+    endpoint.muted = server.muted;
     AddText(endpoint, CoreAudio::kPkeyFriendlyName, server.description);
     AddText(endpoint, CoreAudio::kPkeyDeviceDesc, server.activePortDescription);
     AddText(endpoint, CoreAudio::kPkeyAudioEndpointGuid, EndpointGuid(server.name));

@@ -9,7 +9,7 @@ namespace {
 
 constexpr unsigned kDeviceFilters = kFilterIndex | kFilterId | kFilterFlow;
 
-constexpr std::array<CallTraits, 16> kCalls = {{
+constexpr std::array<CallTraits, 22> kCalls = {{
     {"CoCreateInstance(MMDeviceEnumerator)", 0, false, true},
     {"CoCreateInstance(CPolicyConfigVista)", 0, false, true},
     {"CoCreateInstance(CPolicyConfig)", 0, false, true},
@@ -31,6 +31,13 @@ constexpr std::array<CallTraits, 16> kCalls = {{
     // "flow" is the flow of the named endpoint, when there is one.
     {"IPolicyConfigVista::SetDefaultEndpoint", kFilterId | kFilterRole | kFilterFlow, false, false},
     {"IPolicyConfig::SetEndpointVisibility", kFilterId | kFilterFlow, false, false},
+    // "flow" is the flow of the named endpoint, when there is one.
+    {"IMMDeviceEnumerator::GetDevice", kFilterId | kFilterFlow, false, true},
+    {"IMMDevice::Activate", kDeviceFilters, false, true},
+    {"IAudioEndpointVolume::GetMasterVolumeLevelScalar", kDeviceFilters, false, false},
+    {"IAudioEndpointVolume::SetMasterVolumeLevelScalar", kDeviceFilters, false, false},
+    {"IAudioEndpointVolume::GetMute", kDeviceFilters, false, false},
+    {"IAudioEndpointVolume::SetMute", kDeviceFilters, false, false},
 }};
 
 template <class T, class U>

@@ -34,6 +34,8 @@ struct Endpoint {
     EDataFlow flow = eRender;
     DWORD state = DEVICE_STATE_ACTIVE;
     bool visible = true;
+    float level = 1.0f;  // "volume" / 100
+    bool muted = false;
     std::map<std::string, PropertyValue, std::less<>> properties;  // by name in the file
 
     // A hidden endpoint looks disabled, as it does on Windows.

@@ -125,7 +125,8 @@ private:
 
     void ReadEndpoint(const Json& object, const std::string& pointer) {
         if (!object.is_object()) Fail(pointer, "each endpoint must be a JSON object");
-        CheckMembers(object, pointer, "an endpoint", {"id", "flow", "state", "visible", "properties", "comment"});
+        CheckMembers(object, pointer, "an endpoint", {"id", "flow", "state", "visible", "volume", "muted", "properties",
+                                                            "comment"});
         CheckComment(object, pointer);
         for (const char* required : {"id", "flow", "state"})
             if (Member(object, required) == nullptr) Fail(pointer, "the endpoint has no " + Quote(required));
@@ -153,6 +154,15 @@ private:
         if (const Json* visible = Member(object, "visible")) {
             if (!visible->is_boolean()) Fail(pointer + "/visible", "\"visible\" must be true or false");
             endpoint.visible = visible->get<bool>();
+        }
+        if (const Json* volume = Member(object, "volume")) {
+            if (!volume->is_number() || !(volume->get<double>() >= 0.0 && volume->get<double>() <= 100.0))
+                Fail(pointer + "/volume", "\"volume\" must be a number from 0 to 100");
+            endpoint.level = static_cast<float>(volume->get<double>() / 100.0);
+        }
+        if (const Json* muted = Member(object, "muted")) {
+            if (!muted->is_boolean()) Fail(pointer + "/muted", "\"muted\" must be true or false");
+            endpoint.muted = muted->get<bool>();
         }
         if (const Json* properties = Member(object, "properties"))
             ReadProperties(*properties, pointer + "/properties", endpoint);

@@ -1,5 +1,7 @@
 #include "machine_update.h"
 
+#include <cmath>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <utility>
@@ -50,6 +52,37 @@ HRESULT UpdateVisibility(Machine& machine, std::size_t index, bool visible) {
         document["endpoints"][index]["visible"] = visible;
         const HRESULT hr = WriteBack(machine, std::move(document));
         if (SUCCEEDED(hr)) endpoint.visible = visible;
+        return hr;
+    });
+}
+
+HRESULT UpdateLevel(Machine& machine, std::size_t index, float level) {
+    Endpoint& endpoint = machine.endpoints[index];
+    // Hundredths of a percent, so that the file holds 33.33 rather than the
+    // float's 33.33000183105469; a whole number stays whole.
+    const auto hundredths = static_cast<std::int64_t>(std::llround(static_cast<double>(level) * 10000.0));
+    if (std::llround(static_cast<double>(endpoint.level) * 10000.0) == hundredths) return S_OK;
+    return platform::Guarded([&] {
+        Json document = machine.document;
+        Json& volume = document["endpoints"][index]["volume"];
+        if (hundredths % 100 == 0)
+            volume = hundredths / 100;
+        else
+            volume = static_cast<double>(hundredths) / 100.0;
+        const HRESULT hr = WriteBack(machine, std::move(document));
+        if (SUCCEEDED(hr)) endpoint.level = static_cast<float>(static_cast<double>(hundredths) / 10000.0);
+        return hr;
+    });
+}
+
+HRESULT UpdateMute(Machine& machine, std::size_t index, bool muted) {
+    Endpoint& endpoint = machine.endpoints[index];
+    if (endpoint.muted == muted) return S_OK;
+    return platform::Guarded([&] {
+        Json document = machine.document;
+        document["endpoints"][index]["muted"] = muted;
+        const HRESULT hr = WriteBack(machine, std::move(document));
+        if (SUCCEEDED(hr)) endpoint.muted = muted;
         return hr;
     });
 }

@@ -15,4 +15,9 @@ HRESULT UpdateDefaultEndpoint(Machine& machine, std::size_t index, int role);
 
 HRESULT UpdateVisibility(Machine& machine, std::size_t index, bool visible);
 
+// The master level (0.0 to 1.0), written as "volume" in percent with at most
+// two decimals, and the mute state.
+HRESULT UpdateLevel(Machine& machine, std::size_t index, float level);
+HRESULT UpdateMute(Machine& machine, std::size_t index, bool muted);
+
 }  // namespace sim

@@ -25,6 +25,8 @@ public:
             copy.flow = endpoint.flow;
             copy.state = endpoint.state;
             copy.visible = endpoint.visible;
+            copy.level = endpoint.level;
+            copy.muted = endpoint.muted;
             for (const auto& [name, value] : endpoint.properties) {
                 for (const PropertyName& known : PropertyNames())
                     if (known.name == name) copy.properties.push_back({*known.key, value});
@@ -44,6 +46,18 @@ public:
         const auto index = machine_->FindEndpoint(id);
         if (!index) return kNotFound;
         return UpdateVisibility(*machine_, *index, visible);
+    }
+
+    HRESULT SetEndpointLevel(std::wstring_view id, EDataFlow flow, float level) override {
+        const auto index = machine_->FindEndpoint(id);
+        if (!index || machine_->endpoints[*index].flow != flow) return kNotFound;
+        return UpdateLevel(*machine_, *index, level);
+    }
+
+    HRESULT SetEndpointMute(std::wstring_view id, EDataFlow flow, bool muted) override {
+        const auto index = machine_->FindEndpoint(id);
+        if (!index || machine_->endpoints[*index].flow != flow) return kNotFound;
+        return UpdateMute(*machine_, *index, muted);
     }
 
     const platform::FaultHook* Faults() const override { return &faults_; }

@@ -1,5 +1,9 @@
 """volume on the simulated machine: its usage errors, the selector rules it
 shares with get, and endpoints it cannot read or set."""
+import csv
+import io
+import json
+
 import pytest
 
 from ids import HDMI, HEADPHONES, LINE_IN, SPEAKERS
@@ -88,3 +92,112 @@ def test_an_endpoint_that_is_not_active(sim, endpoint, state, setting):
     before = run.machine.read_bytes()
     assert (run.status, run.stdout, run.stderr, run.trace) == (state, b"", b"", "423")
     assert run.machine.read_bytes() == before
+
+
+def machine_with_levels():
+    """Two render endpoints and a capture one, with levels and mute states;
+    an inactive one between them keeps the indexes apart from the positions
+    in the listing."""
+    return {"endpoints": [
+        {"id": "speakers", "flow": "Render", "state": 1, "volume": 40, "muted": False,
+         "properties": {"FriendlyName": "Speakers \"Main\", left"}},
+        {"id": "hdmi", "flow": "Render", "state": 2, "volume": 10},
+        {"id": "headset", "flow": "Render", "state": 1, "volume": 33.33, "muted": True},
+        {"id": "mic", "flow": "Capture", "state": 1},
+    ], "defaults": {"Render": {"Console": "speakers", "Multimedia": "headset", "Communications": "headset"},
+                    "Capture": {"Console": "mic", "Multimedia": "mic", "Communications": "mic"}}}
+
+
+def endpoint_in_file(run, endpoint_id):
+    return next(e for e in json.loads(run.machine.read_text())["endpoints"] if e["id"] == endpoint_id)
+
+
+def test_listing_in_each_format(sim):
+    machine = machine_with_levels()
+    expected = [("0", "speakers", 'Speakers "Main", left', "Render", 40, False),
+                ("2", "headset", "", "Render", 33.33, True),
+                ("3", "mic", "", "Capture", 100, False)]
+    run = sim(machine, "volume", "--format", "JSON")
+    assert (run.status, run.stderr, run.trace) == (0, b"", "426")
+    assert [tuple(r.values()) for r in json.loads(run.out)] == expected
+    run = sim(machine, "volume", "--format", "CSV")
+    rows = list(csv.reader(io.StringIO(run.out)))
+    assert rows[0] == ["Index", "ID", "Name", "Flow", "Volume", "Muted"]
+    assert rows[1:] == [[i, d, n, f, str(v), "1" if m else "0"] for i, d, n, f, v, m in expected]
+    run = sim(machine, "volume", "--fields", "Volume,Muted", "--flow", "Render", "--format", "Raw")
+    assert run.out == "40\nfalse\n33.33\ntrue"
+    # An index means the same endpoint to get and to volume.
+    for index in ("0", "2", "3"):
+        assert sim(machine, "volume", "--index", index, "--fields", "ID", "--format", "Raw").out == \
+            sim(machine, "get", "--index", index, "--fields", "ID", "--format", "Raw").out
+
+
+@pytest.mark.parametrize("selector, args, volume, muted", [
+    pytest.param(["--id", "speakers"], ["--set", "75"], 75, False, id="set"),
+    pytest.param(["--id", "speakers"], ["--set", "12.345"], 12.35, False, id="set-two-decimals"),
+    pytest.param(["--id", "speakers"], ["--set", "0"], 0, False, id="set-zero"),
+    pytest.param(["--id", "speakers"], ["--change", "+5"], 45, False, id="change-up"),
+    pytest.param(["--id", "speakers"], ["--change", "-10.5"], 29.5, False, id="change-down"),
+    pytest.param(["--id", "speakers"], ["--change", "+70"], 100, False, id="clamped-at-100"),
+    pytest.param(["--id", "speakers"], ["--change=-400"], 0, False, id="clamped-at-0"),
+    pytest.param(["--id", "speakers"], ["--mute", "true"], 40, True, id="mute"),
+    pytest.param(["--name", "33"], [], 33.33, True, id="read-only"),
+    pytest.param(["--default", "--flow", "Render"], ["--mute", "false"], 33.33, False, id="unmute-the-default"),
+    pytest.param(["--default", "--flow", "Render"], ["--toggle-mute", "--set", "50"], 50, False, id="toggle-and-set"),
+    pytest.param(["--index", "3"], ["--toggle-mute", "--change", "-0.01"], 99.99, True, id="capture"),
+])
+def test_settings_are_written_to_the_machine(sim, selector, args, volume, muted):
+    machine = machine_with_levels()
+    if selector[0] == "--name":  # names are in the file only for speakers
+        machine["endpoints"][2]["properties"] = {"FriendlyName": "Headset 33"}
+    run = sim(machine, "volume", *selector, *args, "--format", "JSON")
+    assert (run.status, run.stderr, run.trace) == (0, b"", "426")
+    record = json.loads(run.out)
+    assert (record["Volume"], record["Muted"]) == (volume, muted)
+    in_file = endpoint_in_file(run, {"0": "speakers", "2": "headset", "3": "mic"}[record["Index"]])
+    assert (in_file.get("volume", 100), in_file.get("muted", False)) == (volume, muted)
+    again = sim(run.machine, "volume", "--id", in_file["id"], "--format", "JSON")
+    assert json.loads(again.out) == record
+
+
+FAULT_CALLS = [
+    ("IMMDeviceEnumerator::GetDevice", "441"),
+    ("IMMDevice::Activate", "442"),
+    ("IAudioEndpointVolume::GetMasterVolumeLevelScalar", "443"),
+    ("IAudioEndpointVolume::GetMute", "444"),
+    ("IAudioEndpointVolume::SetMasterVolumeLevelScalar", "445"),
+    ("IAudioEndpointVolume::SetMute", "446"),
+]
+
+
+@pytest.mark.parametrize("call, trace", FAULT_CALLS, ids=[c for c, _ in FAULT_CALLS])
+def test_an_injected_fault_ends_the_run_where_it_failed(sim, call, trace):
+    """The level is set before the mute state, each by a call of its own: a
+    failure changes nothing from the failing call on."""
+    machine = machine_with_levels()
+    machine["faults"] = [{"call": call, "hr": "0x8007000E", "id": "speakers"}]
+    run = sim(machine, "volume", "--id", "speakers", "--set", "90", "--mute", "true")
+    assert (run.status, run.stdout, run.trace) == (1, b"", trace)
+    assert run.err == f"ERROR: Call {call}(...) failed (0x8007000E)\n"
+    level_set = call == "IAudioEndpointVolume::SetMute"
+    assert endpoint_in_file(run, "speakers") == {**machine["endpoints"][0], "volume": 90 if level_set else 40}
+    # The filter spares the other endpoints, in a listing too.
+    assert sim(machine, "volume", "--id", "headset", "--toggle-mute").status == 0
+
+
+@pytest.mark.parametrize("call, trace", FAULT_CALLS[:2], ids=[c for c, _ in FAULT_CALLS[:2]])
+def test_a_call_that_hands_back_nothing_is_a_pointer_failure(sim, call, trace):
+    machine = machine_with_levels()
+    machine["faults"] = [{"call": call, "null": True}]
+    run = sim(machine, "volume")
+    assert (run.status, run.stdout, run.trace) == (1, b"", trace)
+    assert run.err.endswith("(0x80004003)\n")
+
+
+def test_a_fault_filtered_by_flow_spares_the_other_flow(sim):
+    machine = machine_with_levels()
+    machine["faults"] = [{"call": "IMMDeviceEnumerator::GetDevice", "hr": "0x80070005", "flow": "Capture"}]
+    run = sim(machine, "volume", "--flow", "Render")
+    assert run.status == 0
+    run = sim(machine, "volume")
+    assert (run.status, run.stdout, run.trace) == (1, b"", "441")

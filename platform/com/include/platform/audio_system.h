@@ -1,5 +1,6 @@
 // The narrow interface a backend implements, in the spirit of leveldb's Env:
-// read a snapshot of the endpoints, set a default, set visibility. The COM
+// read a snapshot of the endpoints, set a default, set visibility, set an
+// endpoint's level and mute. The COM
 // objects behind CoCreateInstance are written once, over this interface, so
 // a backend holds no COM class of its own.
 #pragma once
@@ -46,6 +47,8 @@ struct Endpoint {
     EDataFlow flow = eRender;
     DWORD state = DEVICE_STATE_ACTIVE;  // DEVICE_STATE bits
     bool visible = true;
+    float level = 1.0f;  // master level, 0.0 to 1.0 (a server may report more)
+    bool muted = false;
     // Keys left out read as VT_EMPTY.
     std::vector<Property> properties;
 
@@ -71,6 +74,10 @@ public:
     // kNotFound for an ID the backend does not have.
     virtual HRESULT SetDefaultEndpoint(std::wstring_view id, ERole role) = 0;
     virtual HRESULT SetEndpointVisibility(std::wstring_view id, bool visible) = 0;
+    // The master level (0.0 to 1.0) and the mute of the endpoint `id` of
+    // `flow`; kNotFound when the backend does not have it.
+    virtual HRESULT SetEndpointLevel(std::wstring_view id, EDataFlow flow, float level) = 0;
+    virtual HRESULT SetEndpointMute(std::wstring_view id, EDataFlow flow, bool muted) = 0;
 
     // Faults to inject into the COM calls made over this system; none by default.
     virtual const FaultHook* Faults() const { return nullptr; }

@@ -1,0 +1,94 @@
+// IAudioEndpointVolume of one endpoint of a snapshot: the master level and
+// mute, read from the snapshot and changed through the audio system.
+#include <cmath>
+
+#include "com_object.h"
+#include "core_audio/endpoint_volume.h"
+#include "core_audio/identifiers.h"
+#include "objects.h"
+
+namespace platform {
+
+namespace {
+
+class EndpointVolume final : public ComObject<CoreAudio::IAudioEndpointVolume> {
+public:
+    explicit EndpointVolume(DeviceRef device)
+        : device_(std::move(device)), level_(device_.Get().level), muted_(device_.Get().muted) {
+        Expose(CoreAudio::kIidAudioEndpointVolume, static_cast<CoreAudio::IAudioEndpointVolume*>(this));
+    }
+
+    HRESULT STDMETHODCALLTYPE GetMasterVolumeLevelScalar(float* level) override {
+        if (level == nullptr) return E_POINTER;
+        if (const auto fault = device_.Fault("IAudioEndpointVolume::GetMasterVolumeLevelScalar")) return fault->hr;
+        *level = level_;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE SetMasterVolumeLevelScalar(float level, const GUID*) override {
+        if (!(level >= 0.0f && level <= 1.0f)) return E_INVALIDARG;
+        if (const auto fault = device_.Fault("IAudioEndpointVolume::SetMasterVolumeLevelScalar")) return fault->hr;
+        const Endpoint& endpoint = device_.Get();
+        const HRESULT hr = device_.session.system->SetEndpointLevel(endpoint.id, endpoint.flow, level);
+        if (SUCCEEDED(hr)) Refresh(level, muted_);
+        return hr;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetMute(BOOL* muted) override {
+        if (muted == nullptr) return E_POINTER;
+        if (const auto fault = device_.Fault("IAudioEndpointVolume::GetMute")) return fault->hr;
+        *muted = muted_ ? 1 : 0;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE SetMute(BOOL muted, const GUID*) override {
+        if (const auto fault = device_.Fault("IAudioEndpointVolume::SetMute")) return fault->hr;
+        const Endpoint& endpoint = device_.Get();
+        const HRESULT hr = device_.session.system->SetEndpointMute(endpoint.id, endpoint.flow, muted != 0);
+        if (SUCCEEDED(hr)) Refresh(level_, muted != 0);
+        return hr;
+    }
+
+    // The rest of the interface is not offered by the stand-in.
+    HRESULT STDMETHODCALLTYPE RegisterControlChangeNotify(CoreAudio::IAudioEndpointVolumeCallback*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE UnregisterControlChangeNotify(CoreAudio::IAudioEndpointVolumeCallback*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetChannelCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetMasterVolumeLevel(float, const GUID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetMasterVolumeLevel(float*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetChannelVolumeLevel(UINT, float, const GUID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetChannelVolumeLevelScalar(UINT, float, const GUID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetChannelVolumeLevel(UINT, float*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetChannelVolumeLevelScalar(UINT, float*) override { return E_NOTIMPL; }
+
+private:
+    // After a change the values are read back from the system, which may
+    // round a level (a server keeps whole steps per channel); when that read
+    // fails, the values asked for stand.
+    void Refresh(float level, bool muted) {
+        level_ = level;
+        muted_ = muted;
+        Snapshot now;
+        if (FAILED(Guarded([&] { return device_.session.system->ReadSnapshot(now); }))) return;
+        for (const Endpoint& endpoint : now.endpoints) {
+            if (endpoint.id == device_.Get().id && endpoint.flow == device_.Get().flow) {
+                level_ = endpoint.level;
+                muted_ = endpoint.muted;
+                return;
+            }
+        }
+    }
+
+    DeviceRef device_;
+    float level_;
+    bool muted_;
+};
+
+}  // namespace
+
+CoreAudio::IAudioEndpointVolume* NewEndpointVolume(DeviceRef device) { return new EndpointVolume(std::move(device)); }
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+// Sets the level or the mute of one sink or source. The endpoint's flow says
+// which of the two it is; the name is never looked up as the other kind
+// (pipewire-pulse answers a sink lookup for "X.monitor" with sink X).
+#pragma once
+
+#include <string>
+
+#include "core_audio/com_api.h"
+#include "pulse_connection.h"
+
+namespace platform::pulse {
+
+enum class SetVolumeResult { Done, NotFound, Failed };
+
+// `level` is the average of the channel volumes as a fraction of the normal
+// volume; the channels keep their balance. Failed leaves the reason in
+// connection.Error().
+SetVolumeResult SetServerLevel(Connection& connection, const std::string& name, EDataFlow flow, float level);
+SetVolumeResult SetServerMute(Connection& connection, const std::string& name, EDataFlow flow, bool muted);
+
+}  // namespace platform::pulse
