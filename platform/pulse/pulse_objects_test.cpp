@@ -21,8 +21,6 @@ public:
     HRESULT ReadSnapshot(platform::Snapshot&) override { return E_NOTIMPL; }
     HRESULT SetDefaultEndpoint(std::wstring_view, ERole) override { return E_NOTIMPL; }
     HRESULT SetEndpointVisibility(std::wstring_view, bool) override { return E_NOTIMPL; }
-    HRESULT SetEndpointLevel(std::wstring_view, EDataFlow, float) override { return E_NOTIMPL; }
-    HRESULT SetEndpointMute(std::wstring_view, EDataFlow, bool) override { return E_NOTIMPL; }
 };
 
 IMMDeviceEnumerator* NewEnumerator(const std::shared_ptr<Snapshot>& server) {

@@ -75,9 +75,14 @@ public:
     virtual HRESULT SetDefaultEndpoint(std::wstring_view id, ERole role) = 0;
     virtual HRESULT SetEndpointVisibility(std::wstring_view id, bool visible) = 0;
     // The master level (0.0 to 1.0) and the mute of the endpoint `id` of
-    // `flow`; kNotFound when the backend does not have it.
-    virtual HRESULT SetEndpointLevel(std::wstring_view id, EDataFlow flow, float level) = 0;
-    virtual HRESULT SetEndpointMute(std::wstring_view id, EDataFlow flow, bool muted) = 0;
+    // `flow`; kNotFound when the backend does not have it. A backend that
+    // cannot change them need not say so.
+    virtual HRESULT SetEndpointLevel(std::wstring_view /*id*/, EDataFlow /*flow*/, float /*level*/) {
+        return E_NOTIMPL;
+    }
+    virtual HRESULT SetEndpointMute(std::wstring_view /*id*/, EDataFlow /*flow*/, bool /*muted*/) {
+        return E_NOTIMPL;
+    }
 
     // Faults to inject into the COM calls made over this system; none by default.
     virtual const FaultHook* Faults() const { return nullptr; }
