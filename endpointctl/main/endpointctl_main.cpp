@@ -13,6 +13,7 @@
 #include "defsound/errors.h"
 #include "defsound/trace.h"
 #include "main/description.h"
+#include "main/empty_arguments.h"
 #include "main/exit_status.h"
 #include "main/program_name.h"
 #include "text/text_conversion.h"
@@ -40,6 +41,7 @@ int Run(int argc, wchar_t** argv) {
     for (auto& command : commands) command->Setup(app);
     WriteTrace(8);
     app.require_subcommand(1, 1);
+    RefuseEmptyArguments(app);
     WriteTrace(9);
     // CLI11 takes the arguments last first.
     std::vector<std::string> arguments;

@@ -135,3 +135,27 @@ def test_non_ascii_argument_comes_back_unchanged(sim):
     run = sim("basic.json", "setdefault", "--id", name)
     assert run.status == 20
     assert run.err == f"ERROR: Device with ID '{name}' not found.\n"
+
+
+@pytest.mark.parametrize("args", [
+    pytest.param(["get", ""], id="alone"),
+    pytest.param(["get", "", "--format", "JSON"], id="before-option"),
+    pytest.param(["get", "", "--default", "--flow", "Render"], id="before-default"),
+    pytest.param(["get", "--format", "JSON", "", "--fields", "ID"], id="between-options"),
+    pytest.param(["get", "--id", "x", "", "--format", "JSON"], id="after-selector-value"),
+    pytest.param(["get", "--states", "Active", "", "--format", "JSON"], id="after-list-value"),
+    pytest.param(["get", "--id", "--id", "", "--format", "JSON"], id="after-option-taken-as-value"),
+    pytest.param(["get", "--", ""], id="after-positional-mark"),
+    pytest.param(["setdefault", "", "--id", "x"], id="setdefault"),
+])
+def test_empty_argument_is_refused_as_unexpected(sim, args):
+    # CLI11 once took an empty argument for the name of an option group and
+    # then looped for ever on the next option.
+    run = sim(BROKEN, *args, timeout=5)
+    assert (run.status, run.stdout, run.trace) == (109, b"", "12")
+    assert run.err == "The following argument was not expected: \n" + HINT
+
+
+def test_empty_argument_with_other_strays_names_them(sim):
+    run = sim(BROKEN, "get", "", "stray", "--format", "JSON", timeout=5)
+    assert (run.status, run.err) == (109, "The following argument was not expected: stray\n" + HINT)
