@@ -1,12 +1,10 @@
 #include "machine_loader.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <optional>
 
 #include "json_with_lines.h"
+#include "machine_file.h"
 #include "machine_reader.h"
 #include "platform/utf8.h"
 
@@ -32,28 +30,6 @@ std::string PrintableLine(const std::string& text) {
     return line;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    char buffer[65536];
-    while (true) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            ::close(fd);
-            return false;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return true;
-}
-
 }  // namespace
 
 LoadResult LoadMachineText(const std::string& path, std::string_view text) {
@@ -75,10 +51,11 @@ LoadResult LoadMachineText(const std::string& path, std::string_view text) {
 
 LoadResult LoadMachineFile(const std::string& path) {
     std::string text;
-    int error = 0;
-    if (!ReadWholeFile(path, text, error)) {
+    std::string error;
+    const std::optional<MachineFile> file = MachineFile::Open(path, error);
+    if (!file || !file->Read(text, error)) {
         LoadResult result;
-        result.error = PrintableLine(path + ": cannot read the machine file: " + std::strerror(error));
+        result.error = PrintableLine(path + ": cannot read the machine file: " + error);
         return result;
     }
     return LoadMachineText(path, text);

@@ -182,6 +182,9 @@ private:
             if (value.is_string()) {
                 property.kind = PropertyValue::Kind::Text;
                 property.text = platform::DecodeUtf8(value.get_ref<const std::string&>());
+                // Handed out as a C string, the text would end there.
+                if (property.text.find(L'\0') != std::wstring::npos)
+                    Fail(memberPointer, "property " + Quote(member.key()) + " must not contain U+0000");
             } else if (const auto number = WholeNumber(value); number && *number <= 0xFFFFFFFFu) {
                 property.kind = PropertyValue::Kind::Number;
                 property.number = static_cast<std::uint32_t>(*number);

@@ -1,0 +1,108 @@
+#include "machine_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace sim {
+
+namespace {
+
+std::string TooLarge() { return "larger than " + std::to_string(kMaxMachineFileSize >> 20) + " MiB"; }
+
+// Why a file of this type is refused, or null for a regular file.
+const char* RefusalFor(mode_t mode) {
+    if (S_ISREG(mode)) return nullptr;
+    if (S_ISDIR(mode)) return std::strerror(EISDIR);
+    return "not a regular file";
+}
+
+}  // namespace
+
+std::optional<MachineFile> MachineFile::Open(const std::string& path, std::string& error) {
+    // Look before opening: opening a device or a FIFO can have effects of its own.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (const char* refusal = RefusalFor(info.st_mode)) {
+        error = refusal;
+        return std::nullopt;
+    }
+    // Non-blocking, in case a FIFO was put in its place since.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    MachineFile file(fd);
+    if (::fstat(fd, &info) != 0) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (const char* refusal = RefusalFor(info.st_mode)) {
+        error = refusal;
+        return std::nullopt;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxMachineFileSize) {
+        error = TooLarge();
+        return std::nullopt;
+    }
+    return file;
+}
+
+MachineFile::MachineFile(MachineFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+MachineFile& MachineFile::operator=(MachineFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+MachineFile::~MachineFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool MachineFile::Read(std::string& text, std::string& error) const {
+    text.clear();
+    char buffer[65536];
+    off_t offset = 0;
+    while (true) {
+        const ssize_t got = ::pread(fd_, buffer, sizeof buffer, offset);
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error = std::strerror(errno);
+            return false;
+        }
+        offset += got;
+        // The file may have grown since it was opened.
+        if (static_cast<std::uint64_t>(offset) > kMaxMachineFileSize) {
+            error = TooLarge();
+            return false;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool MachineFile::LockExclusive() const {
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+bool MachineFile::IsStillAt(const std::string& path) const {
+    struct stat mine {}, named {};
+    if (::fstat(fd_, &mine) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+    return mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+}
+
+}  // namespace sim
