@@ -1,89 +1,139 @@
 #include "machine_update.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "machine_file.h"
+#include "machine_loader.h"
 #include "machine_writer.h"
 
 namespace sim {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+// What a change made of the machine as it is now.
+enum class Outcome { Changed, AlreadySo, NoSuchEndpoint };
 
-HRESULT WriteBack(Machine& machine, Json document) {
-    try {
-        const std::string text = document.dump(2) + "\n";
-        const HRESULT hr = ReplaceFileAtomically(machine.path, text);
-        if (FAILED(hr)) return hr;
-        machine.document = std::move(document);
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (const nlohmann::json::exception&) {
-        return E_FAIL;
+// Opens the file that `target` names now, holding its lock. Every change
+// renames a new file over the old one, so a lock won on a file that was
+// replaced while we waited guards nothing: then try again on the new one.
+HRESULT LockCurrentFile(const std::string& target, std::optional<MachineFile>& file) {
+    while (true) {
+        std::string error;
+        file = MachineFile::Open(target, error);
+        if (!file) return E_FAIL;
+        if (!file->LockExclusive()) return HresultFromErrno(errno);
+        if (file->IsStillAt(target)) return S_OK;
     }
+}
+
+// Reads the machine file afresh under its lock, lets `change` edit that
+// machine (model and document alike), and writes the result back before the
+// lock is let go. On success `machine` becomes the file's new machine.
+template <class Change>
+HRESULT ChangeMachineFile(Machine& machine, Change change) {
+    std::string target;
+    if (!ResolveTarget(machine.path, target)) return HresultFromErrno(errno);
+    std::optional<MachineFile> file;
+    if (const HRESULT hr = LockCurrentFile(target, file); FAILED(hr)) return hr;
+
+    std::string text, error;
+    if (!file->Read(text, error)) return E_FAIL;
+    LoadResult current = LoadMachineText(machine.path, text);
+    if (!current.machine) return E_FAIL;  // made malformed since this run read it
+    switch (change(*current.machine)) {
+    case Outcome::NoSuchEndpoint:
+        return kNotFound;
+    case Outcome::AlreadySo:
+        break;
+    case Outcome::Changed: {
+        std::string changed;
+        try {
+            changed = current.machine->document.dump(2) + "\n";
+        } catch (const nlohmann::json::exception&) {
+            return E_FAIL;
+        }
+        RemoveStaleTemporaryFiles(target);
+        if (const HRESULT hr = ReplaceFileAtomically(target, changed); FAILED(hr)) return hr;
+        break;
+    }
+    }
+    machine = std::move(*current.machine);
+    return S_OK;
 }
 
 }  // namespace
 
 HRESULT UpdateDefaultEndpoint(Machine& machine, std::size_t index, int role) {
-    const Endpoint& endpoint = machine.endpoints[index];
-    const auto flow = static_cast<std::size_t>(endpoint.flow);
-    auto& slot = machine.defaults[flow][static_cast<std::size_t>(role)];
-    if (slot == index) return S_OK;
     return platform::Guarded([&] {
-        Json document = machine.document;
-        document["defaults"][FlowName(endpoint.flow)][RoleName(role)] = endpoint.idUtf8;
-        const HRESULT hr = WriteBack(machine, std::move(document));
-        if (SUCCEEDED(hr)) slot = index;
-        return hr;
+        const std::wstring id = machine.endpoints[index].id;
+        return ChangeMachineFile(machine, [&](Machine& current) {
+            const auto found = current.FindEndpoint(id);
+            if (!found) return Outcome::NoSuchEndpoint;
+            const Endpoint& endpoint = current.endpoints[*found];
+            auto& slot = current.defaults[static_cast<std::size_t>(endpoint.flow)][static_cast<std::size_t>(role)];
+            if (slot == found) return Outcome::AlreadySo;
+            current.document["defaults"][FlowName(endpoint.flow)][RoleName(role)] = endpoint.idUtf8;
+            slot = found;
+            return Outcome::Changed;
+        });
     });
 }
 
 HRESULT UpdateVisibility(Machine& machine, std::size_t index, bool visible) {
-    Endpoint& endpoint = machine.endpoints[index];
-    if (endpoint.visible == visible) return S_OK;
     return platform::Guarded([&] {
-        Json document = machine.document;
-        document["endpoints"][index]["visible"] = visible;
-        const HRESULT hr = WriteBack(machine, std::move(document));
-        if (SUCCEEDED(hr)) endpoint.visible = visible;
-        return hr;
+        const std::wstring id = machine.endpoints[index].id;
+        return ChangeMachineFile(machine, [&](Machine& current) {
+            const auto found = current.FindEndpoint(id);
+            if (!found) return Outcome::NoSuchEndpoint;
+            Endpoint& endpoint = current.endpoints[*found];
+            if (endpoint.visible == visible) return Outcome::AlreadySo;
+            current.document["endpoints"][*found]["visible"] = visible;
+            endpoint.visible = visible;
+            return Outcome::Changed;
+        });
     });
 }
 
 HRESULT UpdateLevel(Machine& machine, std::size_t index, float level) {
-    Endpoint& endpoint = machine.endpoints[index];
     // Hundredths of a percent, so that the file holds 33.33 rather than the
     // float's 33.33000183105469; a whole number stays whole.
     const auto hundredths = static_cast<std::int64_t>(std::llround(static_cast<double>(level) * 10000.0));
-    if (std::llround(static_cast<double>(endpoint.level) * 10000.0) == hundredths) return S_OK;
     return platform::Guarded([&] {
-        Json document = machine.document;
-        Json& volume = document["endpoints"][index]["volume"];
-        if (hundredths % 100 == 0)
-            volume = hundredths / 100;
-        else
-            volume = static_cast<double>(hundredths) / 100.0;
-        const HRESULT hr = WriteBack(machine, std::move(document));
-        if (SUCCEEDED(hr)) endpoint.level = static_cast<float>(static_cast<double>(hundredths) / 10000.0);
-        return hr;
+        const std::wstring id = machine.endpoints[index].id;
+        return ChangeMachineFile(machine, [&](Machine& current) {
+            const auto found = current.FindEndpoint(id);
+            if (!found) return Outcome::NoSuchEndpoint;
+            Endpoint& endpoint = current.endpoints[*found];
+            if (std::llround(static_cast<double>(endpoint.level) * 10000.0) == hundredths) return Outcome::AlreadySo;
+            Json& volume = current.document["endpoints"][*found]["volume"];
+            if (hundredths % 100 == 0)
+                volume = hundredths / 100;
+            else
+                volume = static_cast<double>(hundredths) / 100.0;
+            endpoint.level = static_cast<float>(static_cast<double>(hundredths) / 10000.0);
+            return Outcome::Changed;
+        });
     });
 }
 
 HRESULT UpdateMute(Machine& machine, std::size_t index, bool muted) {
-    Endpoint& endpoint = machine.endpoints[index];
-    if (endpoint.muted == muted) return S_OK;
     return platform::Guarded([&] {
-        Json document = machine.document;
-        document["endpoints"][index]["muted"] = muted;
-        const HRESULT hr = WriteBack(machine, std::move(document));
-        if (SUCCEEDED(hr)) endpoint.muted = muted;
-        return hr;
+        const std::wstring id = machine.endpoints[index].id;
+        return ChangeMachineFile(machine, [&](Machine& current) {
+            const auto found = current.FindEndpoint(id);
+            if (!found) return Outcome::NoSuchEndpoint;
+            Endpoint& endpoint = current.endpoints[*found];
+            if (endpoint.muted == muted) return Outcome::AlreadySo;
+            current.document["endpoints"][*found]["muted"] = muted;
+            endpoint.muted = muted;
+            return Outcome::Changed;
+        });
     });
 }
 

@@ -1,6 +1,8 @@
-// The policy changes a simulated machine accepts. Each one is written back to
-// the machine's file before the model takes it, so a failed write changes
-// nothing, in the file or in memory.
+// The policy changes a simulated machine accepts. Each one is made to the
+// machine file as it is at that moment, under an exclusive lock on the file,
+// so that concurrent runs each build on the others' changes and none is lost.
+// The file is written back before the model takes the change, so a failed
+// write changes nothing, in the file or in memory.
 #pragma once
 
 #include <cstddef>

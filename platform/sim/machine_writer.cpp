@@ -1,8 +1,10 @@
 #include "machine_writer.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -16,6 +18,29 @@ constexpr HRESULT FromWin32(unsigned code) { return static_cast<HRESULT>(0x80070
 
 // A name may hold NAME_MAX bytes; the temporary name adds a dot and a suffix.
 constexpr std::size_t kMaxBaseInTemporaryName = 200;
+constexpr const char kTemporarySuffix[] = "XXXXXX";  // mkostemp's letters and digits
+constexpr std::size_t kTemporarySuffixLength = sizeof kTemporarySuffix - 1;
+
+// Where the temporary files for `target` go: its directory, and the start of
+// their names, ".<name>." (the name cut to kMaxBaseInTemporaryName bytes).
+struct TemporaryPlace {
+    std::string directory;
+    std::string prefix;
+};
+
+TemporaryPlace TemporaryPlaceFor(const std::string& target) {
+    const auto slash = target.rfind('/');
+    return {slash == 0 ? "/" : target.substr(0, slash),
+            "." + target.substr(slash + 1, kMaxBaseInTemporaryName) + "."};
+}
+
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + kTemporarySuffixLength || name.substr(0, prefix.size()) != prefix)
+        return false;
+    for (const char c : name.substr(prefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
 
 // Closes the descriptor and removes the temporary file unless released.
 class TemporaryFile {
@@ -54,15 +79,6 @@ bool WriteAll(int fd, std::string_view contents) {
     return true;
 }
 
-// The file a policy change must replace: through a symbolic link, the file
-// it points to, so the link itself survives.
-bool ResolveTarget(const std::string& path, std::string& target) {
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    if (!resolved) return false;
-    target = resolved.get();
-    return true;
-}
-
 void SyncDirectory(const std::string& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -72,6 +88,13 @@ void SyncDirectory(const std::string& directory) {
 }
 
 }  // namespace
+
+bool ResolveTarget(const std::string& path, std::string& target) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved) return false;
+    target = resolved.get();
+    return true;
+}
 
 HRESULT HresultFromErrno(int error) {
     switch (error) {
@@ -101,10 +124,9 @@ HRESULT ReplaceFileAtomically(const std::string& path, std::string_view contents
     struct stat old {};
     if (::stat(target.c_str(), &old) != 0) return HresultFromErrno(errno);
 
-    const auto slash = target.rfind('/');
-    const std::string directory = slash == 0 ? "/" : target.substr(0, slash);
-    const std::string base = target.substr(slash + 1, kMaxBaseInTemporaryName);
-    std::string pattern = directory + (directory == "/" ? "." : "/.") + base + ".XXXXXX";
+    const TemporaryPlace place = TemporaryPlaceFor(target);
+    const std::string& directory = place.directory;
+    std::string pattern = directory + (directory == "/" ? "" : "/") + place.prefix + kTemporarySuffix;
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return HresultFromErrno(errno);
     TemporaryFile temporary(fd, pattern);
@@ -119,6 +141,20 @@ HRESULT ReplaceFileAtomically(const std::string& path, std::string_view contents
     temporary.Keep();
     SyncDirectory(directory);
     return S_OK;
+}
+
+void RemoveStaleTemporaryFiles(const std::string& target) {
+    const TemporaryPlace place = TemporaryPlaceFor(target);
+    DIR* directory = ::opendir(place.directory.c_str());
+    if (directory == nullptr) return;  // nothing to tidy that we could reach
+    const int directoryFd = ::dirfd(directory);
+    while (const dirent* entry = ::readdir(directory)) {
+        if (!IsTemporaryName(entry->d_name, place.prefix)) continue;
+        struct stat info {};
+        if (::fstatat(directoryFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            (void)::unlinkat(directoryFd, entry->d_name, 0);
+    }
+    ::closedir(directory);
 }
 
 }  // namespace sim

@@ -136,3 +136,57 @@ def test_setvisibility_failure_leaves_trace_92_and_the_machine_unchanged(sim, fa
     run = sim(run.machine, "setvisibility", "--id", SPEAKERS, "--visible", "false")
     assert (run.status, run.err, run.trace) == (1, f"ERROR: {message}\n", "92")
     assert run.machine.read_bytes() == before
+
+
+def start_all(machine_path, temp, commands):
+    """Starts one endpointctl-sim per command at once; returns their exit statuses."""
+    import os
+    import subprocess
+    from conftest import sim_binary
+    environment = {"PATH": os.environ.get("PATH", "/bin"), "TMPDIR": str(temp), "ENDPOINTCTL_SIM": str(machine_path)}
+    processes = [subprocess.Popen([sim_binary(), *command], env=environment, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE) for command in commands]
+    results = [(process.wait(timeout=60), process.stderr.read()) for process in processes]
+    for process in processes:
+        process.stderr.close()
+    return results
+
+
+def test_concurrent_policy_runs_lose_no_change(tmp_path):
+    # Twenty runs at once on one file, each changing a setting of its own: a
+    # run that read the file before another wrote it must not write back the
+    # old value of the other's setting.
+    roles = ["Console", "Multimedia", "Communications"]
+    endpoints = [{"id": f"{flow[0]}{i}", "flow": flow, "state": 1} for flow in ("Render", "Capture") for i in range(10)]
+    machine_path = tmp_path / "machine.json"
+    machine_path.write_text(json.dumps({"endpoints": endpoints, "defaults": {
+        flow: {role: f"{flow[0]}{i}" for i, role in enumerate(roles)} for flow in ("Render", "Capture")}}))
+    # Endpoints 0 to 2 of each flow take turns as defaults; 3 to 9 are hidden and shown.
+    toggled = [f"{flow}{i}" for flow in "RC" for i in range(3, 10)]
+    for round_ in range(1, 6):
+        defaults = {flow: {role: f"{flow[0]}{(i + round_) % 3}" for i, role in enumerate(roles)}
+                    for flow in ("Render", "Capture")}
+        visible = round_ % 2 == 0
+        commands = [["setdefault", "--id", id_, "--flow", flow, "--role", role]
+                    for flow, by_role in defaults.items() for role, id_ in by_role.items()]
+        commands += [["setvisibility", "--id", id_, "--visible", str(visible).lower()] for id_ in toggled]
+        assert len(commands) == 20
+        assert start_all(machine_path, tmp_path, commands) == [(0, b"")] * 20, f"round {round_}"
+        machine = json.loads(machine_path.read_text())
+        assert machine["defaults"] == defaults, f"round {round_}"
+        assert {e["id"]: e.get("visible", True) for e in machine["endpoints"] if e["id"] in toggled} == \
+            {id_: visible for id_ in toggled}, f"round {round_}"
+
+
+def test_policy_run_removes_temporary_files_left_by_killed_runs(sim, tmp_path):
+    run = sim(BASIC, "get", "--index", "0")
+    machine = run.machine
+    stale = [tmp_path / f".{machine.name}.{suffix}" for suffix in ("Ab3dE9", "zzzzzz")]
+    kept = [tmp_path / name for name in (f".{machine.name}.short", f".{machine.name}.Ab3dE9x", f"{machine.name}.Ab3dE9",
+                                         f".other.json.Ab3dE9")]
+    for path in stale + kept:
+        path.write_text("{}")
+    run = sim(machine, "setvisibility", "--id", SPEAKERS, "--visible", "false")
+    assert run.status == 0
+    assert [path.name for path in stale if path.exists()] == []
+    assert [path.name for path in kept if not path.exists()] == []
