@@ -72,6 +72,9 @@ MachineFile::~MachineFile() {
 
 bool MachineFile::Read(std::string& text, std::string& error) const {
     text.clear();
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0 && static_cast<std::uint64_t>(info.st_size) <= kMaxMachineFileSize)
+        text.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     off_t offset = 0;
     while (true) {
