@@ -178,6 +178,25 @@ def test_concurrent_policy_runs_lose_no_change(tmp_path):
             {id_: visible for id_ in toggled}, f"round {round_}"
 
 
+def test_concurrent_volume_runs_lose_no_change(tmp_path):
+    # Volume and mute are written back as the policy changes are, under the same lock.
+    endpoints = [{"id": f"R{i}", "flow": "Render", "state": 1} for i in range(20)]
+    machine_path = tmp_path / "machine.json"
+    machine_path.write_text(json.dumps({"endpoints": endpoints}))
+    for round_ in range(1, 4):
+        commands = [["volume", "--id", f"R{i}", "--set", str(round_ * 10 + i), "--format", "Raw", "--fields", "ID"]
+                    for i in range(10)]
+        commands += [["volume", "--id", f"R{i}", "--mute", str(round_ % 2 == 1).lower(), "--format", "Raw",
+                      "--fields", "ID"] for i in range(10, 20)]
+        results = start_all(machine_path, tmp_path, commands)
+        assert [status for status, _ in results] == [0] * 20, f"round {round_}"
+        machine = {e["id"]: e for e in json.loads(machine_path.read_text())["endpoints"]}
+        assert {f"R{i}": machine[f"R{i}"].get("volume") for i in range(10)} == \
+            {f"R{i}": round_ * 10 + i for i in range(10)}, f"round {round_}"
+        assert {f"R{i}": machine[f"R{i}"].get("muted") for i in range(10, 20)} == \
+            {f"R{i}": round_ % 2 == 1 for i in range(10, 20)}, f"round {round_}"
+
+
 def test_policy_run_removes_temporary_files_left_by_killed_runs(sim, tmp_path):
     run = sim(BASIC, "get", "--index", "0")
     machine = run.machine
