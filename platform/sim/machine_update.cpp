@@ -111,7 +111,7 @@ HRESULT UpdateLevel(Machine& machine, std::size_t index, float level) {
             if (!found) return Outcome::NoSuchEndpoint;
             Endpoint& endpoint = current.endpoints[*found];
             if (std::llround(static_cast<double>(endpoint.level) * 10000.0) == hundredths) return Outcome::AlreadySo;
-            Json& volume = current.document["endpoints"][*found]["volume"];
+            nlohmann::ordered_json& volume = current.document["endpoints"][*found]["volume"];
             if (hundredths % 100 == 0)
                 volume = hundredths / 100;
             else
