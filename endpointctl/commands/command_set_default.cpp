@@ -4,6 +4,7 @@
 
 #include "commands/find_device.h"
 #include "commands/option_tables.h"
+#include "defsound/default_cycle.h"
 #include "defsound/device.h"
 #include "defsound/trace.h"
 #include "text/text_conversion.h"
@@ -14,7 +15,8 @@ void CommandSetDefault::Setup(CLI::App& app) {
     WriteTrace(68);
     subcommand = app.add_subcommand("setdefault", "Set default audio device for specified role and/or flow type.");
     WriteTrace(69);
-    subcommand->add_option("--id", deviceId, "Device id to set as default for specified role.")->required();
+    CLI::Option* idOption =
+        subcommand->add_option("--id", deviceId, "Device id to set as default for specified role.")->required();
     WriteTrace(70);
     subcommand
         ->add_option("--flow", flow,
@@ -29,6 +31,44 @@ void CommandSetDefault::Setup(CLI::App& app) {
                      "\"Multimedia\" role.")
         ->type_name("ENUM")
         ->transform(CLI::CheckedTransformer(RoleValues));
+    WriteTrace(350);
+    // Cycling picks the device itself, so --id is no longer required; the
+    // flag's callback runs before the library checks requirements.
+    CLI::Option* next = subcommand->add_flag_function(
+        "--next",
+        [this, idOption](std::int64_t) {
+            direction = DefSound::CycleDirection::Next;
+            idOption->required(false);
+        },
+        "Instead of --id: set as default the next active device of the flow after the current\n"
+        "default of the role, in list order, wrapping around.")
+        ->disable_flag_override();
+    CLI::Option* previous = subcommand->add_flag_function(
+        "--previous",
+        [this, idOption](std::int64_t) {
+            direction = DefSound::CycleDirection::Previous;
+            idOption->required(false);
+        },
+        "Like --next, in the other direction.")
+        ->disable_flag_override();
+    CLI::Option* amongOption =
+        subcommand
+            ->add_option("--among", among,
+                         "With --next or --previous: cycle only among these device ids, in this order, "
+                         "delimited by comma.\nIds of missing or inactive devices are skipped.")
+            ->expected(1, CLI::detail::expected_max_vector_size)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->delimiter(',');
+    subcommand->callback([this, idOption, next, previous, amongOption] {
+        // Checked here rather than declared, so that the help lines stay plain.
+        if (next->count() > 0 && previous->count() > 0) throw CLI::ExcludesError("--next", "--previous");
+        const bool cycling = next->count() > 0 || previous->count() > 0;
+        if (cycling && idOption->count() > 0)
+            throw CLI::ExcludesError(next->count() > 0 ? "--next" : "--previous", "--id");
+        if (!cycling && amongOption->count() > 0) throw CLI::RequiresError("--among", "--next or --previous");
+        // `--among ""` leaves no ID at all, which is not the same as no --among.
+        amongGiven = amongOption->count() > 0;
+    });
     WriteTrace(72);
 }
 
@@ -49,6 +89,7 @@ std::int32_t CommandSetDefault::Execute() {
     WriteRoleLookupFailures(list);
     WriteTrace(77);
     WriteTrace(78);
+    if (direction) return SwitchDefault(list);
     const std::wstring id = Utf8ToWide(deviceId);
     WriteTrace(79);
     const DefSound::CDevice* device = FindDeviceById(list, id);
@@ -60,6 +101,25 @@ std::int32_t CommandSetDefault::Execute() {
     WriteTrace(81);
     device->SetDefault(role);
     WriteTrace(82);
+    return 0;
+}
+
+std::int32_t CommandSetDefault::SwitchDefault(const DefSound::CDeviceList& list) {
+    WriteTrace(351);
+    std::optional<std::vector<std::wstring>> amongIds;
+    if (amongGiven) {
+        amongIds.emplace();
+        for (const auto& id : among) amongIds->push_back(Utf8ToWide(id));
+    }
+    const DefSound::CDevice* target = PickCycleTarget(*list.devices, role, *direction, amongIds);
+    if (target == nullptr) {
+        WriteTrace(352);
+        WriteNoDeviceToSwitchTo();
+        return 20;
+    }
+    WriteTrace(353);
+    target->SetDefault(role);
+    WriteTrace(354);
     return 0;
 }
 

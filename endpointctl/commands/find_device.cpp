@@ -26,3 +26,9 @@ void WriteRoleLookupFailures(const DefSound::CDeviceList& list) {
         err.EndLine();
     }
 }
+
+void WriteNoDeviceToSwitchTo() {
+    WideOutput& err = StandardError();
+    err.Write(L"ERROR: No active device to switch to.");
+    err.EndLine();
+}

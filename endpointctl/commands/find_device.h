@@ -15,3 +15,7 @@ void WriteDeviceNotFound(const std::wstring& id);
 // "Can't get default device for role: <role>" on the wide standard error, a
 // line for each default the list could not look up, in order.
 void WriteRoleLookupFailures(const DefSound::CDeviceList& list);
+
+// "ERROR: No active device to switch to." on the wide standard error, when
+// --next or --previous finds nothing to make the default.
+void WriteNoDeviceToSwitchTo();
