@@ -3,40 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "output/json_text.h"
 #include "text/wide_output.h"
-
-namespace {
-
-// A JSON string literal. Control characters are escaped so that the output
-// always parses; everything else beyond ASCII is written as it is.
-std::wstring JsonString(std::wstring_view value) {
-    static const wchar_t hexDigits[] = L"0123456789abcdef";
-    std::wstring quoted = L"\"";
-    for (wchar_t character : value) {
-        switch (character) {
-        case L'"': quoted += L"\\\""; break;
-        case L'\\': quoted += L"\\\\"; break;
-        case L'\n': quoted += L"\\n"; break;
-        case L'\r': quoted += L"\\r"; break;
-        case L'\t': quoted += L"\\t"; break;
-        case L'\b': quoted += L"\\b"; break;
-        case L'\f': quoted += L"\\f"; break;
-        default:
-            const auto code = static_cast<std::uint32_t>(character);
-            if (code < 0x20) {
-                quoted += L"\\u00";
-                quoted += hexDigits[code >> 4];
-                quoted += hexDigits[code & 0xF];
-            } else {
-                quoted += character;
-            }
-        }
-    }
-    quoted += L'"';
-    return quoted;
-}
-
-}  // namespace
 
 void OutputFormatterJSON::BeginOutput(bool singleRecord) {
     single = singleRecord;
@@ -81,7 +49,7 @@ void OutputFormatterJSON::WriteMemberPrefix(int field) {
 
 void OutputFormatterJSON::WriteWideString(int field, std::wstring_view value) {
     WriteMemberPrefix(field);
-    out.Write(JsonString(value));
+    out.Write(JsonStringLiteral(value));
     ++fieldCount;
 }
 

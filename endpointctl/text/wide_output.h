@@ -10,6 +10,9 @@ public:
     virtual ~WideOutput() = default;
     virtual void Write(std::wstring_view text) = 0;
     virtual void EndLine() = 0;
+    // Hands everything written so far on at once, for lines that a reader
+    // waits for (a file or pipe otherwise gathers them).
+    virtual void Flush() {}
 };
 
 WideOutput& StandardOutput();

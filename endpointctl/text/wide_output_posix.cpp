@@ -33,7 +33,7 @@ public:
         if (flushEveryLine_ || pending_.size() >= kBufferLimit) Flush();
     }
 
-    void Flush() {
+    void Flush() override {
         if (flushBefore_ != nullptr) flushBefore_->Flush();
         std::size_t done = 0;
         while (done < pending_.size()) {

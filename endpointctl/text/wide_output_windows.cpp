@@ -163,7 +163,7 @@ public:
 
     // The library writes its usage texts through the narrow stream before
     // any command prints, so gathered bytes never overtake them.
-    void Flush() {
+    void Flush() override {
         if (pending_.empty()) return;
         std::fflush(stream_);
         // Written to the descriptor, which keeps text mode's CR LF, because

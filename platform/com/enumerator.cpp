@@ -77,6 +77,14 @@ public:
         });
     }
 
+    // Change events are not delivered yet.
+    HRESULT STDMETHODCALLTYPE RegisterEndpointNotificationCallback(IMMNotificationClient*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE UnregisterEndpointNotificationCallback(IMMNotificationClient*) override {
+        return E_NOTIMPL;
+    }
+
     HRESULT STDMETHODCALLTYPE Run(void*) override {
         CallSite site;
         site.call = "OleRun";

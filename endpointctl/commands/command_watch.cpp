@@ -1,0 +1,99 @@
+#include "commands/command_watch.h"
+
+#include <chrono>
+#include <optional>
+
+#include <CLI/CLI.hpp>
+
+#include "commands/option_tables.h"
+#include "defsound/endpoint_watch.h"
+#include "defsound/trace.h"
+#include "main/stop_signal.h"
+#include "text/wide_output.h"
+#include "output/event_line.h"
+
+using DefSound::WriteTrace;
+
+namespace {
+
+void WriteLineNow(const std::wstring& line) {
+    WideOutput& out = StandardOutput();
+    out.Write(line);
+    out.EndLine();
+    out.Flush();
+}
+
+}  // namespace
+
+void CommandWatch::Setup(CLI::App& app) {
+    WriteTrace(300);
+    subcommand = app.add_subcommand(
+        "watch",
+        "Print a JSON line for every change of audio devices until stopped (Ctrl+C).\n"
+        "The first line, {\"Event\" : \"Ready\"}, says that changes from now on are seen.");
+    WriteTrace(301);
+    subcommand
+        ->add_option("--flow", flow,
+                     "Report only changes of devices of this flow.\n"
+                     "If not specified, reports changes for all flow types.")
+        ->type_name("ENUM")
+        ->transform(CLI::CheckedTransformer(FlowFilterValues));
+    WriteTrace(302);
+    subcommand->add_option("--count", count, "Stop after this many change events (Ready not counted).")
+        ->check(CLI::PositiveNumber);
+    WriteTrace(303);
+    subcommand->add_option("--timeout", timeoutSeconds, "Stop after this many seconds.")
+        ->type_name("SECONDS")
+        ->check(CLI::NonNegativeNumber);
+    WriteTrace(304);
+}
+
+std::optional<std::int32_t> CommandWatch::Run(const CLI::App&) {
+    WriteTrace(305);
+    if (subcommand->count() > 0) {
+        WriteTrace(306);
+        return Execute();
+    }
+    WriteTrace(307);
+    return std::nullopt;
+}
+
+std::int32_t CommandWatch::Execute() {
+    WriteTrace(308);
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> deadline;
+    // Beyond a century is no limit at all, and keeps the clock from overflowing.
+    constexpr double kLongestTimeout = 100.0 * 365 * 24 * 3600;
+    if (timeoutSeconds >= 0 && timeoutSeconds < kLongestTimeout)
+        deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(timeoutSeconds));
+
+    DefSound::CEndpointWatch watch;
+    // Before the watch starts any thread, so that those leave the signals to it.
+    OnStopRequest(watch.StopRequester());
+    watch.Start();
+    WriteTrace(309);
+    WriteLineNow(ReadyLine());
+
+    std::int32_t printed = 0;
+    for (;;) {
+        DefSound::CEndpointEvent event;
+        switch (watch.Wait(deadline, event)) {
+        case DefSound::CEndpointWatch::Wake::StopRequested: WriteTrace(311); return 0;
+        case DefSound::CEndpointWatch::Wake::DeadlinePassed: WriteTrace(312); return 0;
+        case DefSound::CEndpointWatch::Wake::Event: break;
+        }
+        const DefSound::CEndpointIdentity endpoint =
+            watch.Identify(event.id, event.kind == DefSound::EventKind::Added);
+        const std::optional<DefSound::Flow> eventFlow = event.flow ? event.flow : endpoint.flow;
+        if (flow != DefSound::Flow::All && eventFlow != flow) continue;
+        WriteLineNow(EventLine(event, endpoint));
+        WriteTrace(310);
+        if (count > 0 && ++printed >= count) {
+            WriteTrace(313);
+            return 0;
+        }
+    }
+}
+
+std::unique_ptr<Command> NewWatchCommand() { return std::make_unique<CommandWatch>(); }

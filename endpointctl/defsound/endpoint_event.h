@@ -1,0 +1,21 @@
+// One change to the machine's endpoints, as the watch reports it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "defsound/endpoint_kinds.h"
+
+namespace DefSound {
+
+enum class EventKind { DefaultChanged, Added, Removed, StateChanged };
+
+struct CEndpointEvent {
+    EventKind kind = EventKind::Added;
+    std::wstring id;          // empty when a flow and role are left without a default
+    std::optional<Flow> flow;  // given by the notification only for DefaultChanged
+    Role role = Role::Console;  // DefaultChanged
+    StateMask state = 0;        // StateChanged: the new DEVICE_STATE bits
+};
+
+}  // namespace DefSound

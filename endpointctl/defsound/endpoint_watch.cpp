@@ -1,0 +1,167 @@
+// The notification client and the queue between the audio system's threads
+// and the watching thread.
+#include "defsound/endpoint_watch.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "defsound/com_create.h"
+#include "defsound/device.h"
+#include "defsound/enumeration.h"
+#include "defsound/errors.h"
+#include "core_audio/identifiers.h"
+
+namespace DefSound {
+
+class EventQueue {
+public:
+    void Push(CEndpointEvent event) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            events_.push_back(std::move(event));
+        }
+        changed_.notify_one();
+    }
+
+    void RequestStop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopRequested_ = true;
+        }
+        changed_.notify_one();
+    }
+
+    CEndpointWatch::Wake Wait(std::optional<std::chrono::steady_clock::time_point> deadline, CEndpointEvent& event) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const auto ready = [this] { return !events_.empty() || stopRequested_; };
+        if (deadline) {
+            if (!changed_.wait_until(lock, *deadline, ready)) return CEndpointWatch::Wake::DeadlinePassed;
+        } else {
+            changed_.wait(lock, ready);
+        }
+        if (stopRequested_) return CEndpointWatch::Wake::StopRequested;
+        event = std::move(events_.front());
+        events_.pop_front();
+        return CEndpointWatch::Wake::Event;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<CEndpointEvent> events_;
+    bool stopRequested_ = false;
+};
+
+// Called on the audio system's threads: it only queues, and never calls back
+// into the audio system, which the notification interface forbids.
+class NotificationClient final : public IMMNotificationClient {
+public:
+    explicit NotificationClient(std::shared_ptr<EventQueue> queue) : queue_(std::move(queue)) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        if (IsEqualGUID(iid, CoreAudio::kIidUnknown) || IsEqualGUID(iid, CoreAudio::kIidMMNotificationClient)) {
+            *object = static_cast<IMMNotificationClient*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT STDMETHODCALLTYPE OnDeviceStateChanged(LPCWSTR id, DWORD newState) override {
+        CEndpointEvent event = Make(EventKind::StateChanged, id);
+        event.state = newState;
+        queue_->Push(std::move(event));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE OnDeviceAdded(LPCWSTR id) override {
+        queue_->Push(Make(EventKind::Added, id));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE OnDeviceRemoved(LPCWSTR id) override {
+        queue_->Push(Make(EventKind::Removed, id));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE OnDefaultDeviceChanged(EDataFlow flow, ERole role, LPCWSTR id) override {
+        CEndpointEvent event = Make(EventKind::DefaultChanged, id);
+        event.flow = static_cast<Flow>(flow);
+        event.role = static_cast<Role>(role);
+        queue_->Push(std::move(event));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE OnPropertyValueChanged(LPCWSTR, const PROPERTYKEY) override { return S_OK; }
+
+private:
+    ~NotificationClient() = default;
+
+    static CEndpointEvent Make(EventKind kind, LPCWSTR id) {
+        CEndpointEvent event;
+        event.kind = kind;
+        if (id != nullptr) event.id = id;
+        return event;
+    }
+
+    std::atomic<ULONG> references_{1};
+    std::shared_ptr<EventQueue> queue_;
+};
+
+CEndpointWatch::CEndpointWatch() : queue_(std::make_shared<EventQueue>()) {}
+
+CEndpointWatch::~CEndpointWatch() {
+    if (registered_) enumerator_->UnregisterEndpointNotificationCallback(client_);
+    if (client_ != nullptr) client_->Release();
+}
+
+void CEndpointWatch::Start() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    HRESULT hr = CreateComObject(CoreAudio::kClsidMMDeviceEnumerator, CoreAudio::kIidMMDeviceEnumerator, enumerator_);
+    if (FAILED(hr)) throw CError(L"Create instance of MMDeviceEnumerator failed", hr, 0);
+    // The endpoints as they are before any change, so that one removed
+    // later still has its name.
+    Remember();
+    client_ = new NotificationClient(queue_);
+    hr = enumerator_->RegisterEndpointNotificationCallback(client_);
+    if (FAILED(hr))
+        throw CError(CallFailedMessage(L"IMMDeviceEnumerator::RegisterEndpointNotificationCallback", L"(...)"), hr, 0);
+    registered_ = true;
+}
+
+CEndpointWatch::Wake CEndpointWatch::Wait(std::optional<std::chrono::steady_clock::time_point> deadline,
+                                          CEndpointEvent& event) {
+    return queue_->Wait(deadline, event);
+}
+
+std::function<void()> CEndpointWatch::StopRequester() const {
+    return [queue = queue_] { queue->RequestStop(); };
+}
+
+void CEndpointWatch::Remember() {
+    // A fresh enumerator: one may keep the endpoints as they were when it was made.
+    ComPtr<IMMDeviceEnumerator> enumerator;
+    if (FAILED(CreateComObject(CoreAudio::kClsidMMDeviceEnumerator, CoreAudio::kIidMMDeviceEnumerator, enumerator))) return;
+    std::vector<CDevice> devices;
+    try {
+        EnumerateDevices(*enumerator.Get(), kAllStates, Flow::All, devices);
+    } catch (const CError&) {
+        return;  // what was seen before stays
+    }
+    for (const auto& device : devices) seen_[device.id] = {device.name, device.flow};
+}
+
+CEndpointIdentity CEndpointWatch::Identify(const std::wstring& id, bool refresh) {
+    if (refresh || seen_.find(id) == seen_.end()) Remember();
+    const auto found = seen_.find(id);
+    return found != seen_.end() ? found->second : CEndpointIdentity{};
+}
+
+}  // namespace DefSound

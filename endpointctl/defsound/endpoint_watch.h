@@ -1,0 +1,64 @@
+// Watching the endpoints for changes: an IMMNotificationClient registered
+// with the enumerator queues what the audio system reports, on whatever
+// thread it reports it, and the watching thread takes the events in order.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "defsound/com_ptr.h"
+#include "defsound/endpoint_event.h"
+#include "core_audio/com_api.h"
+
+namespace DefSound {
+
+class EventQueue;
+class NotificationClient;
+
+// What an endpoint is called and which flow it belongs to.
+struct CEndpointIdentity {
+    std::wstring name;
+    std::optional<Flow> flow;  // none: not known
+};
+
+class CEndpointWatch {
+public:
+    CEndpointWatch();
+    ~CEndpointWatch();
+    CEndpointWatch(const CEndpointWatch&) = delete;
+    CEndpointWatch& operator=(const CEndpointWatch&) = delete;
+
+    // Registers for notifications; every change after this returns is
+    // queued. Throws CError.
+    void Start();
+
+    enum class Wake { Event, StopRequested, DeadlinePassed };
+    // Blocks until the next event (placed in `event`), a stop request or the
+    // deadline, whichever comes first; an event already queued comes first.
+    Wake Wait(std::optional<std::chrono::steady_clock::time_point> deadline, CEndpointEvent& event);
+
+    // Makes Wait return StopRequested; callable from any thread, also after
+    // the watch is gone.
+    std::function<void()> StopRequester() const;
+
+    // Name and flow of the endpoint as last seen, read anew when it was not
+    // seen yet or `refresh` asks for it; an empty name and no flow for one
+    // never seen.
+    CEndpointIdentity Identify(const std::wstring& id, bool refresh);
+
+private:
+    void Remember();
+
+    std::shared_ptr<EventQueue> queue_;
+    ComPtr<IMMDeviceEnumerator> enumerator_;
+    NotificationClient* client_ = nullptr;  // one reference, ours
+    bool registered_ = false;
+    std::map<std::wstring, CEndpointIdentity> seen_;
+};
+
+}  // namespace DefSound

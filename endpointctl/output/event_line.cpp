@@ -1,0 +1,60 @@
+#include "output/event_line.h"
+
+#include "defsound/roles.h"
+#include "output/json_text.h"
+
+namespace {
+
+const wchar_t* KindName(DefSound::EventKind kind) {
+    switch (kind) {
+    case DefSound::EventKind::DefaultChanged: return L"DefaultChanged";
+    case DefSound::EventKind::Added: return L"Added";
+    case DefSound::EventKind::Removed: return L"Removed";
+    case DefSound::EventKind::StateChanged: return L"StateChanged";
+    }
+    return L"";
+}
+
+// The single-state text of get: the names of the set flags joined by " | ".
+std::wstring StateText(DefSound::StateMask state) {
+    std::wstring text;
+    for (DefSound::DeviceState flag : DefSound::kDeviceStates) {
+        if ((state & flag) == 0) continue;
+        if (!text.empty()) text += L" | ";
+        text += DefSound::StateName(flag);
+    }
+    return text;
+}
+
+// A flow the endpoint was never seen with is written as an empty string.
+std::wstring FlowText(std::optional<DefSound::Flow> flow) {
+    const wchar_t* name = flow ? DefSound::FlowName(*flow) : nullptr;
+    return name != nullptr ? name : L"";
+}
+
+void AddMember(std::wstring& line, const wchar_t* key, std::wstring_view value) {
+    line += line.size() > 1 ? L", \"" : L"\"";
+    line += key;
+    line += L"\" : ";
+    line += JsonStringLiteral(value);
+}
+
+}  // namespace
+
+std::wstring ReadyLine() {
+    std::wstring line = L"{";
+    AddMember(line, L"Event", L"Ready");
+    return line + L"}";
+}
+
+std::wstring EventLine(const DefSound::CEndpointEvent& event, const DefSound::CEndpointIdentity& endpoint) {
+    std::wstring line = L"{";
+    AddMember(line, L"Event", KindName(event.kind));
+    AddMember(line, L"ID", event.id);
+    AddMember(line, L"Name", endpoint.name);
+    AddMember(line, L"Flow", FlowText(event.flow ? event.flow : endpoint.flow));
+    if (event.kind == DefSound::EventKind::DefaultChanged)
+        AddMember(line, L"Role", DefSound::DescriptorOf(event.role).name);
+    if (event.kind == DefSound::EventKind::StateChanged) AddMember(line, L"State", StateText(event.state));
+    return line + L"}";
+}
