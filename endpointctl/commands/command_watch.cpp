@@ -1,7 +1,11 @@
 #include "commands/command_watch.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <optional>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -15,6 +19,19 @@
 using DefSound::WriteTrace;
 
 namespace {
+
+// A number of seconds, 0 or more, decimals allowed.
+CLI::Validator Seconds() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            char* end = nullptr;
+            const double seconds = std::strtod(value.c_str(), &end);
+            if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(seconds) || seconds < 0)
+                return "Value " + value + " is not a number of seconds, 0 or more";
+            return {};
+        },
+        "");
+}
 
 void WriteLineNow(const std::wstring& line) {
     WideOutput& out = StandardOutput();
@@ -40,11 +57,11 @@ void CommandWatch::Setup(CLI::App& app) {
         ->transform(CLI::CheckedTransformer(FlowFilterValues));
     WriteTrace(302);
     subcommand->add_option("--count", count, "Stop after this many change events (Ready not counted).")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, std::numeric_limits<std::int32_t>::max()));
     WriteTrace(303);
     subcommand->add_option("--timeout", timeoutSeconds, "Stop after this many seconds.")
         ->type_name("SECONDS")
-        ->check(CLI::NonNegativeNumber);
+        ->check(Seconds());
     WriteTrace(304);
 }
 
