@@ -11,6 +11,7 @@
 
 #include "commands/option_tables.h"
 #include "defsound/endpoint_watch.h"
+#include "defsound/errors.h"
 #include "defsound/trace.h"
 #include "main/stop_signal.h"
 #include "text/wide_output.h"
@@ -95,9 +96,13 @@ std::int32_t CommandWatch::Execute() {
     std::int32_t printed = 0;
     for (;;) {
         DefSound::CEndpointEvent event;
-        switch (watch.Wait(deadline, event)) {
+        HRESULT lostCode = S_OK;
+        switch (watch.Wait(deadline, event, lostCode)) {
         case DefSound::CEndpointWatch::Wake::StopRequested: WriteTrace(311); return 0;
         case DefSound::CEndpointWatch::Wake::DeadlinePassed: WriteTrace(312); return 0;
+        case DefSound::CEndpointWatch::Wake::Lost:
+            WriteTrace(314);
+            throw DefSound::CError(L"The audio system went away: no more changes can be seen", lostCode, 0);
         case DefSound::CEndpointWatch::Wake::Event: break;
         }
         const DefSound::CEndpointIdentity endpoint =

@@ -12,6 +12,7 @@
 #include "defsound/device.h"
 #include "defsound/enumeration.h"
 #include "defsound/errors.h"
+#include "core_audio/audio_system_loss.h"
 #include "core_audio/identifiers.h"
 
 namespace DefSound {
@@ -26,6 +27,14 @@ public:
         changed_.notify_one();
     }
 
+    void Lose(HRESULT hr) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!lost_) lost_ = hr;
+        }
+        changed_.notify_one();
+    }
+
     void RequestStop() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -34,15 +43,20 @@ public:
         changed_.notify_one();
     }
 
-    CEndpointWatch::Wake Wait(std::optional<std::chrono::steady_clock::time_point> deadline, CEndpointEvent& event) {
+    CEndpointWatch::Wake Wait(std::optional<std::chrono::steady_clock::time_point> deadline, CEndpointEvent& event,
+                              HRESULT& lostCode) {
         std::unique_lock<std::mutex> lock(mutex_);
-        const auto ready = [this] { return !events_.empty() || stopRequested_; };
+        const auto ready = [this] { return !events_.empty() || stopRequested_ || lost_; };
         if (deadline) {
             if (!changed_.wait_until(lock, *deadline, ready)) return CEndpointWatch::Wake::DeadlinePassed;
         } else {
             changed_.wait(lock, ready);
         }
         if (stopRequested_) return CEndpointWatch::Wake::StopRequested;
+        if (events_.empty()) {
+            lostCode = *lost_;
+            return CEndpointWatch::Wake::Lost;
+        }
         event = std::move(events_.front());
         events_.pop_front();
         return CEndpointWatch::Wake::Event;
@@ -53,11 +67,13 @@ private:
     std::condition_variable changed_;
     std::deque<CEndpointEvent> events_;
     bool stopRequested_ = false;
+    std::optional<HRESULT> lost_;
 };
 
 // Called on the audio system's threads: it only queues, and never calls back
-// into the audio system, which the notification interface forbids.
-class NotificationClient final : public IMMNotificationClient {
+// into the audio system, which the notification interface forbids. Off
+// Windows it also hears that the audio system went away.
+class NotificationClient final : public IMMNotificationClient, public CoreAudio::IAudioSystemLossListener {
 public:
     explicit NotificationClient(std::shared_ptr<EventQueue> queue) : queue_(std::move(queue)) {}
 
@@ -65,6 +81,11 @@ public:
         if (object == nullptr) return E_POINTER;
         if (IsEqualGUID(iid, CoreAudio::kIidUnknown) || IsEqualGUID(iid, CoreAudio::kIidMMNotificationClient)) {
             *object = static_cast<IMMNotificationClient*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (IsEqualGUID(iid, CoreAudio::kIidAudioSystemLossListener)) {
+            *object = static_cast<CoreAudio::IAudioSystemLossListener*>(this);
             AddRef();
             return S_OK;
         }
@@ -100,6 +121,11 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE OnPropertyValueChanged(LPCWSTR, const PROPERTYKEY) override { return S_OK; }
+
+    HRESULT STDMETHODCALLTYPE OnAudioSystemLost(HRESULT hr) override {
+        queue_->Lose(hr);
+        return S_OK;
+    }
 
 private:
     ~NotificationClient() = default;
@@ -137,8 +163,8 @@ void CEndpointWatch::Start() {
 }
 
 CEndpointWatch::Wake CEndpointWatch::Wait(std::optional<std::chrono::steady_clock::time_point> deadline,
-                                          CEndpointEvent& event) {
-    return queue_->Wait(deadline, event);
+                                          CEndpointEvent& event, HRESULT& lostCode) {
+    return queue_->Wait(deadline, event, lostCode);
 }
 
 std::function<void()> CEndpointWatch::StopRequester() const {

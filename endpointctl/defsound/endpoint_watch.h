@@ -37,10 +37,13 @@ public:
     // queued. Throws CError.
     void Start();
 
-    enum class Wake { Event, StopRequested, DeadlinePassed };
-    // Blocks until the next event (placed in `event`), a stop request or the
-    // deadline, whichever comes first; an event already queued comes first.
-    Wake Wait(std::optional<std::chrono::steady_clock::time_point> deadline, CEndpointEvent& event);
+    enum class Wake { Event, StopRequested, DeadlinePassed, Lost };
+    // Blocks until the next event (placed in `event`), a stop request, the
+    // deadline, or the loss of the audio system (its HRESULT in
+    // `lostCode`), whichever comes first. A stop request comes before the
+    // events queued, those before a loss.
+    Wake Wait(std::optional<std::chrono::steady_clock::time_point> deadline, CEndpointEvent& event,
+              HRESULT& lostCode);
 
     // Makes Wait return StopRequested; callable from any thread, also after
     // the watch is gone.

@@ -1,6 +1,10 @@
 // IMMDeviceEnumerator over one snapshot, read when the object was created.
+#include <memory>
+#include <vector>
+
 #include "com_object.h"
 #include "core_audio/identifiers.h"
+#include "endpoint_notifier.h"
 #include "objects.h"
 
 namespace platform {
@@ -77,12 +81,28 @@ public:
         });
     }
 
-    // Change events are not delivered yet.
-    HRESULT STDMETHODCALLTYPE RegisterEndpointNotificationCallback(IMMNotificationClient*) override {
-        return E_NOTIMPL;
+    HRESULT STDMETHODCALLTYPE RegisterEndpointNotificationCallback(IMMNotificationClient* client) override {
+        if (client == nullptr) return E_POINTER;
+        CallSite site;
+        site.call = "IMMDeviceEnumerator::RegisterEndpointNotificationCallback";
+        if (const auto fault = session_.Fault(site)) return fault->hr;
+        return Guarded([&] {
+            auto notifier = std::make_unique<EndpointNotifier>(session_.system, client);
+            const HRESULT hr = notifier->Start();
+            if (SUCCEEDED(hr)) notifiers_.push_back(std::move(notifier));
+            return hr;
+        });
     }
-    HRESULT STDMETHODCALLTYPE UnregisterEndpointNotificationCallback(IMMNotificationClient*) override {
-        return E_NOTIMPL;
+
+    HRESULT STDMETHODCALLTYPE UnregisterEndpointNotificationCallback(IMMNotificationClient* client) override {
+        if (client == nullptr) return E_POINTER;
+        for (auto it = notifiers_.begin(); it != notifiers_.end(); ++it) {
+            if ((*it)->Client() == client) {
+                notifiers_.erase(it);
+                return S_OK;
+            }
+        }
+        return kNotFound;
     }
 
     HRESULT STDMETHODCALLTYPE Run(void*) override {
@@ -95,6 +115,9 @@ public:
 
 private:
     Session session_;
+    // Registered clients, told of changes until unregistered or until this
+    // enumerator goes.
+    std::vector<std::unique_ptr<EndpointNotifier>> notifiers_;
 };
 
 }  // namespace

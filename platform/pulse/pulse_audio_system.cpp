@@ -11,6 +11,7 @@
 #include "pulse_set_default.h"
 #include "pulse_snapshot.h"
 #include "pulse_volume.h"
+#include "pulse_subscription.h"
 
 namespace platform::pulse {
 
@@ -51,6 +52,10 @@ public:
 
     // The server has no notion of hidden devices.
     HRESULT SetEndpointVisibility(std::wstring_view, bool) override { return E_NOTIMPL; }
+
+    HRESULT Subscribe(ChangeListener& listener, std::unique_ptr<Subscription>& subscription) override {
+        return SubscribeToServer(listener, subscription);
+    }
 
     HRESULT SetEndpointLevel(std::wstring_view id, EDataFlow flow, float level) override {
         return Change([&](Connection& connection) { return SetServerLevel(connection, EncodeUtf8(id), flow, level); });

@@ -5,6 +5,7 @@
 
 #include "machine_fault_hook.h"
 #include "machine_source.h"
+#include "machine_watch.h"
 #include "machine_update.h"
 #include "property_names.h"
 
@@ -58,6 +59,11 @@ public:
         const auto index = machine_->FindEndpoint(id);
         if (!index || machine_->endpoints[*index].flow != flow) return kNotFound;
         return UpdateMute(*machine_, *index, muted);
+    }
+
+    HRESULT Subscribe(platform::ChangeListener& listener,
+                      std::unique_ptr<platform::Subscription>& subscription) override {
+        return WatchMachineFile(machine_->path, listener, subscription);
     }
 
     const platform::FaultHook* Faults() const override { return &faults_; }

@@ -24,3 +24,131 @@ def test_usage_errors(sim, options, status, message):
     assert run.err.endswith(HINT)
     if message is not None:
         assert run.err == message + "\n" + HINT
+
+
+# --- a running watch, and other runs changing the machine ---------------------
+
+import json  # noqa: E402
+import os  # noqa: E402
+import pathlib  # noqa: E402
+import signal  # noqa: E402
+import sys  # noqa: E402
+
+from conftest import sim_binary  # noqa: E402
+from ids import HEADSET, HEADSET_MIC, MICROPHONE, SPEAKERS  # noqa: E402
+from test_enumeration import basic_machine  # noqa: E402
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from watch_process import WatchProcess  # noqa: E402
+
+ROLES = ["Console", "Multimedia", "Communications"]
+
+
+@pytest.fixture
+def machine(tmp_path):
+    path = tmp_path / "machine.json"
+    path.write_text(json.dumps(basic_machine()), encoding="utf-8")
+    return path
+
+
+@pytest.fixture
+def watch(tmp_path, machine):
+    """watch(*args): a started watch on `machine`, once it has printed Ready."""
+    started = []
+    temp = tmp_path / "watch-temp"
+    temp.mkdir()
+
+    def start(*args):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TMPDIR": str(temp), "ENDPOINTCTL_SIM": str(machine)}
+        process = WatchProcess(sim_binary(), ["watch", *args], env)
+        started.append(process)
+        return process.ready()
+
+    start.trace = lambda: (temp / "AudioEndPointTrace.err").read_text()
+    yield start
+    for process in started:
+        process.__exit__()
+
+
+def replace_machine(path, change):
+    """Rewrites the machine file the way endpointctl-sim does: whole, by rename."""
+    document = json.loads(path.read_text(encoding="utf-8"))
+    change(document)
+    new = path.with_suffix(".new")
+    new.write_text(json.dumps(document), encoding="utf-8")
+    new.rename(path)
+
+
+def event(kind, endpoint_id, name, flow, **more):
+    return {"Event": kind, "ID": endpoint_id, "Name": name, "Flow": flow, **more}
+
+
+def test_count_1_sees_setdefault_of_another_run(sim, machine, watch):
+    running = watch("--count", "1")
+    assert sim(machine, "setdefault", "--id", HEADSET, "--role", "Console").status == 0
+    assert running.finish() == (0, [event("DefaultChanged", HEADSET, "Headset Earphone (USB Audio)", "Render",
+                                          Role="Console")], "")
+    assert watch.trace() == "313"
+
+
+def test_next_and_visibility_of_other_runs(sim, machine, watch):
+    running = watch("--flow", "Capture", "--count", "2")
+    assert sim(machine, "setdefault", "--next", "--flow", "Capture").status == 0
+    assert sim(machine, "setvisibility", "--id", MICROPHONE, "--visible", "false").status == 0
+    names = {e["id"]: e["properties"]["FriendlyName"] for e in basic_machine()["endpoints"]}
+    assert running.finish() == (0, [
+        event("DefaultChanged", HEADSET_MIC, names[HEADSET_MIC], "Capture", Role="Multimedia"),
+        event("StateChanged", MICROPHONE, names[MICROPHONE], "Capture", State="Disabled")], "")
+
+
+def test_added_and_removed_endpoint(machine, watch):
+    running = watch("--count", "2")
+    extra = {"id": "extra", "flow": "Render", "state": 9, "properties": {"FriendlyName": 'Extra "\\\n'}}
+    replace_machine(machine, lambda m: m["endpoints"].append(extra))
+    assert running.line() == event("Added", "extra", 'Extra "\\\n', "Render")
+    replace_machine(machine, lambda m: m["endpoints"].remove(extra))
+    assert running.finish() == (0, [event("Removed", "extra", 'Extra "\\\n', "Render")], "")
+
+
+def test_rewrite_in_place_and_removed_default(machine, watch):
+    """A file written in place is seen too; a default that goes leaves none."""
+    running = watch("--count", "3", "--flow", "Render")
+    document = json.loads(machine.read_text(encoding="utf-8"))
+    document["endpoints"] = [e for e in document["endpoints"] if e["id"] != SPEAKERS]
+    document["defaults"]["Render"] = {"Communications": HEADSET}
+    machine.write_text(json.dumps(document), encoding="utf-8")
+    assert running.finish() == (0, [event("DefaultChanged", "", "", "Render", Role="Console"),
+                                    event("DefaultChanged", "", "", "Render", Role="Multimedia"),
+                                    event("Removed", SPEAKERS, "Speakers (USB Audio)", "Render")], "")
+
+
+@pytest.mark.parametrize("number", [signal.SIGINT, signal.SIGTERM], ids=["SIGINT", "SIGTERM"])
+def test_signal_ends_the_watch_with_0(watch, number):
+    running = watch()
+    running.signal(number)
+    assert running.finish() == (0, [], "")
+    assert watch.trace() == "311"
+
+
+def test_timeout_ends_the_watch_with_0(watch):
+    running = watch("--timeout", "0.2", "--count", "5")
+    assert running.finish() == (0, [], "")
+    assert watch.trace() == "312"
+
+
+def test_removed_machine_file_gives_the_error_status(machine, watch):
+    running = watch()
+    machine.unlink()
+    status, lines, err = running.finish()
+    assert (status, lines) == (1, [])
+    assert err == "ERROR: The audio system went away: no more changes can be seen (0x80004005)\n"
+    assert watch.trace() == "314"
+
+
+def test_registration_fault_ends_the_run(sim):
+    machine = basic_machine()
+    machine["faults"] = [{"call": "IMMDeviceEnumerator::RegisterEndpointNotificationCallback", "hr": "0x80070005"}]
+    run = sim(machine, "watch")
+    assert (run.status, run.stdout, run.trace) == (1, b"", "308")
+    assert run.err == \
+        "ERROR: Call IMMDeviceEnumerator::RegisterEndpointNotificationCallback(...) failed (0x80070005)\n"

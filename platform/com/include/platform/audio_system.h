@@ -1,8 +1,8 @@
 // The narrow interface a backend implements, in the spirit of leveldb's Env:
 // read a snapshot of the endpoints, set a default, set visibility, set an
-// endpoint's level and mute. The COM
-// objects behind CoCreateInstance are written once, over this interface, so
-// a backend holds no COM class of its own.
+// endpoint's level and mute, tell of changes. The COM objects behind
+// CoCreateInstance are written once, over this interface, so a backend holds
+// no COM class of its own.
 #pragma once
 
 #include <array>
@@ -65,6 +65,23 @@ struct Snapshot {
     std::array<std::array<std::optional<std::size_t>, kRoleCount>, kFlowCount> defaults{};
 };
 
+// Word of changes from a backend, given on a thread of the backend's own.
+class ChangeListener {
+public:
+    virtual ~ChangeListener() = default;
+    // The endpoints may have changed: a snapshot read now shows how.
+    virtual void Changed() = 0;
+    // No word will come any more: the source of the endpoints went away.
+    virtual void Lost(HRESULT hr) = 0;
+};
+
+// Keeps word of changes coming while it exists; once destroyed, its
+// listener is called no more.
+class Subscription {
+public:
+    virtual ~Subscription() = default;
+};
+
 class AudioSystem {
 public:
     virtual ~AudioSystem() = default;
@@ -81,6 +98,15 @@ public:
         return E_NOTIMPL;
     }
     virtual HRESULT SetEndpointMute(std::wstring_view /*id*/, EDataFlow /*flow*/, bool /*muted*/) {
+        return E_NOTIMPL;
+    }
+
+    // Starts telling `listener`, which outlives `subscription`, of changes.
+    // Every change made after this returns is told; one made while it runs
+    // may be told too. E_NOTIMPL where the backend cannot tell of changes.
+    virtual HRESULT Subscribe(ChangeListener& listener, std::unique_ptr<Subscription>& subscription) {
+        (void)listener;
+        (void)subscription;
         return E_NOTIMPL;
     }
 

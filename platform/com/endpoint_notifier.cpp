@@ -1,0 +1,87 @@
+#include "endpoint_notifier.h"
+
+#include <utility>
+
+#include "core_audio/audio_system_loss.h"
+#include "snapshot_changes.h"
+
+namespace platform {
+
+namespace {
+
+// The endpoints as they are now. The system a COM object was made over may
+// keep what it read then, so a new one is opened for each look.
+HRESULT ReadCurrent(Snapshot& snapshot) {
+    std::shared_ptr<AudioSystem> system;
+    HRESULT hr = OpenAudioSystem(system);
+    if (FAILED(hr)) return hr;
+    if (!system) return E_FAIL;
+    return system->ReadSnapshot(snapshot);
+}
+
+void Tell(IMMNotificationClient& client, const EndpointChange& change) {
+    const wchar_t* id = change.id.c_str();
+    switch (change.kind) {
+    case EndpointChange::Kind::Added: client.OnDeviceAdded(id); break;
+    case EndpointChange::Kind::StateChanged: client.OnDeviceStateChanged(id, change.state); break;
+    case EndpointChange::Kind::DefaultChanged:
+        client.OnDefaultDeviceChanged(change.flow, change.role, change.id.empty() ? nullptr : id);
+        break;
+    case EndpointChange::Kind::Removed: client.OnDeviceRemoved(id); break;
+    }
+}
+
+}  // namespace
+
+EndpointNotifier::EndpointNotifier(std::shared_ptr<AudioSystem> system, IMMNotificationClient* client)
+    : system_(std::move(system)), client_(client) {
+    client_->AddRef();
+}
+
+EndpointNotifier::~EndpointNotifier() {
+    // Ending the subscription waits for a change being told; that change
+    // takes the mutex, so it is not held here.
+    subscription_.reset();
+    client_->Release();
+}
+
+HRESULT EndpointNotifier::Start() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    HRESULT hr = system_->Subscribe(*this, subscription_);
+    if (SUCCEEDED(hr)) {
+        Snapshot baseline;
+        hr = ReadCurrent(baseline);
+        if (SUCCEEDED(hr)) {
+            baseline_ = std::move(baseline);
+            return S_OK;
+        }
+    }
+    lock.unlock();
+    subscription_.reset();
+    return hr;
+}
+
+void EndpointNotifier::Changed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!baseline_ || lost_) return;
+    Snapshot current;
+    // A look that fails tells nothing; the next change is told against the
+    // last endpoints seen, so nothing is lost or told twice.
+    if (FAILED(ReadCurrent(current))) return;
+    for (const EndpointChange& change : ChangesBetween(*baseline_, current)) Tell(*client_, change);
+    baseline_ = std::move(current);
+}
+
+void EndpointNotifier::Lost(HRESULT hr) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (lost_) return;
+    lost_ = true;
+    void* listener = nullptr;
+    if (FAILED(client_->QueryInterface(CoreAudio::kIidAudioSystemLossListener, &listener)) || listener == nullptr)
+        return;
+    auto* loss = static_cast<CoreAudio::IAudioSystemLossListener*>(listener);
+    loss->OnAudioSystemLost(hr);
+    loss->Release();
+}
+
+}  // namespace platform

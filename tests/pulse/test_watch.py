@@ -1,0 +1,106 @@
+"""watch against a real PulseAudio server: the server's own events, told as
+JSON lines, and the end of the server told as an error."""
+import pathlib
+import signal
+import sys
+
+import pytest
+
+from conftest import client_environment, endpointctl_binary
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from watch_process import WatchProcess  # noqa: E402
+
+ROLES = ["Console", "Multimedia", "Communications"]
+AWKWARD = 'Extra "quoted" \\ back\tslash'
+
+
+@pytest.fixture
+def watch(tmp_path):
+    """watch(server, *args): a started watch, once it has printed Ready."""
+    started = []
+
+    def start(server, *args):
+        process = WatchProcess(endpointctl_binary(), ["watch", *args], client_environment(tmp_path, server.env))
+        started.append(process)
+        return process.ready()
+
+    yield start
+    for process in started:
+        process.__exit__()
+
+
+@pytest.fixture
+def sinks(pulse):
+    pulse.add_sink("one", "One")
+    pulse.add_sink("two", "Two")
+    pulse.set_default_sink("one")
+    return pulse
+
+
+def event(kind, endpoint_id, name, flow, **more):
+    return {"Event": kind, "ID": endpoint_id, "Name": name, "Flow": flow, **more}
+
+
+def test_count_1_sees_set_default_sink(sinks, watch):
+    running = watch(sinks, "--count", "1")
+    sinks.set_default_sink("two")
+    assert running.finish() == (0, [event("DefaultChanged", "two", "Two", "Render", Role="Console")], "")
+
+
+def test_new_default_is_told_for_every_role(sinks, watch):
+    running = watch(sinks, "--count", "3", "--flow", "Render")
+    sinks.set_default_sink("two")
+    assert running.finish() == (0, [event("DefaultChanged", "two", "Two", "Render", Role=role) for role in ROLES],
+                                "")
+
+
+def test_loaded_and_unloaded_null_sink(sinks, watch):
+    running = watch(sinks, "--count", "4")
+    module = sinks.add_sink("extra", AWKWARD)
+    assert running.line() == event("Added", "extra", AWKWARD, "Render")
+    assert running.line() == event("Added", "extra.monitor", "Monitor of " + AWKWARD, "Capture")
+    sinks.pactl("unload-module", str(module))
+    status, lines, err = running.finish()
+    assert (status, err) == (0, "")
+    # The sink and its monitor go together; in either order.
+    assert sorted(lines, key=lambda line: line["ID"]) == [
+        event("Removed", "extra", AWKWARD, "Render"),
+        event("Removed", "extra.monitor", "Monitor of " + AWKWARD, "Capture")]
+
+
+def test_flow_filter_leaves_out_the_other_flow(sinks, watch):
+    sinks.add_source("mic", "Mic")
+    sinks.set_default_source("mic")  # else the server moves it with the sink
+    running = watch(sinks, "--flow", "Capture", "--count", "1")
+    sinks.set_default_sink("two")
+    sinks.add_source("line", "Line")
+    assert running.finish() == (0, [event("Added", "line", "Line", "Capture")], "")
+
+
+@pytest.mark.parametrize("number", [signal.SIGINT, signal.SIGTERM], ids=["SIGINT", "SIGTERM"])
+def test_signal_ends_the_watch_with_0(sinks, watch, number):
+    running = watch(sinks)
+    running.signal(number)
+    assert running.finish() == (0, [], "")
+
+
+def test_timeout_ends_the_watch_with_0(sinks, watch):
+    running = watch(sinks, "--timeout", "0.5")
+    assert running.finish() == (0, [], "")
+
+
+def test_killed_server_gives_the_error_status(own_pulse, watch):
+    running = watch(own_pulse)
+    own_pulse.stop()
+    status, lines, err = running.finish()
+    assert (status, lines) == (1, [])
+    assert err == "ERROR: The audio system went away: no more changes can be seen (0x80004005)\n"
+
+
+def test_no_server_at_the_start(endpointctl, tmp_path):
+    class Gone:
+        env = {"PULSE_SERVER": f"unix:{tmp_path}/no-server"}
+    run = endpointctl(Gone, "watch")
+    assert (run.status, run.out) == (1, "")
+    assert run.err.splitlines()[-1] == "ERROR: Create instance of MMDeviceEnumerator failed (0x80004005)"
