@@ -1,5 +1,5 @@
-"""watch against a real PulseAudio server: the server's own events, told as
-JSON lines, and the end of the server told as an error."""
+"""watch against a real PulseAudio or PipeWire server: the server's own
+events, told as JSON lines, and the end of the server told as an error."""
 import pathlib
 import signal
 import sys
@@ -57,10 +57,10 @@ def test_new_default_is_told_for_every_role(sinks, watch):
 
 def test_loaded_and_unloaded_null_sink(sinks, watch):
     running = watch(sinks, "--count", "4")
-    module = sinks.add_sink("extra", AWKWARD)
+    handle = sinks.add_sink("extra", AWKWARD)
     assert running.line() == event("Added", "extra", AWKWARD, "Render")
     assert running.line() == event("Added", "extra.monitor", "Monitor of " + AWKWARD, "Capture")
-    sinks.pactl("unload-module", str(module))
+    sinks.remove_device(handle)
     status, lines, err = running.finish()
     assert (status, err) == (0, "")
     # The sink and its monitor go together; in either order.
