@@ -46,9 +46,13 @@ EndpointNotifier::~EndpointNotifier() {
 }
 
 HRESULT EndpointNotifier::Start() {
-    std::unique_lock<std::mutex> lock(mutex_);
+    // Not under the mutex: a backend may tell of a change, which takes the
+    // mutex, while it holds what its Subscribe waits for. A change told
+    // before the baseline is read is in the baseline.
     HRESULT hr = system_->Subscribe(*this, subscription_);
-    if (SUCCEEDED(hr)) {
+    if (FAILED(hr)) return hr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
         Snapshot baseline;
         hr = ReadCurrent(baseline);
         if (SUCCEEDED(hr)) {
@@ -56,7 +60,6 @@ HRESULT EndpointNotifier::Start() {
             return S_OK;
         }
     }
-    lock.unlock();
     subscription_.reset();
     return hr;
 }

@@ -30,7 +30,7 @@ public:
 private:
     std::shared_ptr<AudioSystem> system_;
     IMMNotificationClient* client_;
-    std::mutex mutex_;  // held by Start until the baseline is read, and by each change
+    std::mutex mutex_;  // held while the baseline is read, and by each change
     std::optional<Snapshot> baseline_;
     bool lost_ = false;
     std::unique_ptr<Subscription> subscription_;  // last: the first to go
