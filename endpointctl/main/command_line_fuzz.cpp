@@ -97,6 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         arguments.push_back(Utf8ToWide(bytes.substr(start, end - start)));
         start = end + 1;
     }
+    // watch waits for changes until it is stopped: no input may start it.
+    for (const auto& argument : arguments)
+        if (argument == L"watch") return 0;
     std::vector<wchar_t*> pointers;
     for (auto& argument : arguments) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
