@@ -8,17 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "text/wide_output.h"
+#include "text/captured_output.h"
 #include "output/output_formatter.h"
 
 namespace {
-
-class CapturedOutput : public WideOutput {
-public:
-    void Write(std::wstring_view piece) override { text += piece; }
-    void EndLine() override { text += L'\n'; }
-    std::wstring text;
-};
 
 struct Case {
     const char* name;

@@ -3,18 +3,11 @@
 
 #include <string>
 
-#include "text/wide_output.h"
+#include "text/captured_output.h"
 #include "output/output_options.h"
 #include "output/volume_record.h"
 
 namespace {
-
-class CapturedOutput : public WideOutput {
-public:
-    void Write(std::wstring_view piece) override { text += piece; }
-    void EndLine() override { text += L'\n'; }
-    std::wstring text;
-};
 
 TEST(PercentText, HasAtMostTwoDecimalsAndNoTrailingZero) {
     const struct {

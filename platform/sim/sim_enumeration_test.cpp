@@ -10,10 +10,10 @@ namespace sim {
 namespace {
 
 using simtest::IdsOf;
+using simtest::kNotFound;
 using simtest::Ref;
 using simtest::TakeString;
 
-constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80070490u);
 
 class SimEnumeration : public simtest::MachineTest {
 protected:

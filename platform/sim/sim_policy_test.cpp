@@ -19,9 +19,9 @@ namespace sim {
 namespace {
 
 using simtest::Hex;
+using simtest::kNotFound;
 using simtest::ReadFile;
 
-constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80070490u);
 constexpr HRESULT kAccessDenied = static_cast<HRESULT>(0x80070005u);
 constexpr HRESULT kDiskFull = static_cast<HRESULT>(0x80070070u);
 

@@ -21,6 +21,9 @@
 
 namespace simtest {
 
+// How Windows answers for an endpoint it does not have.
+constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80070490u);
+
 struct Releaser {
     void operator()(IUnknown* object) const {
         if (object != nullptr) object->Release();
