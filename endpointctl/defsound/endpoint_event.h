@@ -8,7 +8,7 @@
 
 namespace DefSound {
 
-enum class EventKind { DefaultChanged, Added, Removed, StateChanged };
+enum class EventKind { DefaultChanged, Added, Removed, StateChanged, VolumeChanged };
 
 struct CEndpointEvent {
     EventKind kind = EventKind::Added;
@@ -16,6 +16,8 @@ struct CEndpointEvent {
     std::optional<Flow> flow;  // given by the notification only for DefaultChanged
     Role role = Role::Console;  // DefaultChanged
     StateMask state = 0;        // StateChanged: the new DEVICE_STATE bits
+    float level = 0;            // VolumeChanged: the master level now, 0.0 to 1.0
+    bool muted = false;         // VolumeChanged: the mute now
 };
 
 }  // namespace DefSound

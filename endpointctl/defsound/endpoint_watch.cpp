@@ -13,6 +13,7 @@
 #include "defsound/enumeration.h"
 #include "defsound/errors.h"
 #include "core_audio/audio_system_loss.h"
+#include "core_audio/endpoint_volume.h"
 #include "core_audio/identifiers.h"
 
 namespace DefSound {
@@ -141,9 +142,69 @@ private:
     std::shared_ptr<EventQueue> queue_;
 };
 
+// Called on the audio system's threads for one endpoint's level and mute:
+// like the notification client, it only queues.
+class VolumeCallback final : public CoreAudio::IAudioEndpointVolumeCallback {
+public:
+    VolumeCallback(std::shared_ptr<EventQueue> queue, std::wstring id) : queue_(std::move(queue)), id_(std::move(id)) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        if (IsEqualGUID(iid, CoreAudio::kIidUnknown) || IsEqualGUID(iid, CoreAudio::kIidAudioEndpointVolumeCallback)) {
+            *object = static_cast<CoreAudio::IAudioEndpointVolumeCallback*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT STDMETHODCALLTYPE OnNotify(CoreAudio::AudioVolumeNotificationData* notify) override {
+        if (notify == nullptr) return E_POINTER;
+        CEndpointEvent event;
+        event.kind = EventKind::VolumeChanged;
+        event.id = id_;
+        event.level = notify->masterVolume;
+        event.muted = notify->muted != 0;
+        queue_->Push(std::move(event));
+        return S_OK;
+    }
+
+private:
+    ~VolumeCallback() = default;
+
+    std::atomic<ULONG> references_{1};
+    std::shared_ptr<EventQueue> queue_;
+    std::wstring id_;
+};
+
+struct CEndpointWatch::WatchedVolume {
+    WatchedVolume() = default;
+    WatchedVolume(const WatchedVolume&) = delete;
+    WatchedVolume& operator=(const WatchedVolume&) = delete;
+    ~WatchedVolume() {
+        if (callback == nullptr) return;
+        if (registered) volume.Get()->UnregisterControlChangeNotify(callback);
+        callback->Release();
+    }
+
+    std::wstring id;
+    ComPtr<CoreAudio::IAudioEndpointVolume> volume;
+    VolumeCallback* callback = nullptr;  // one reference, ours
+    bool registered = false;
+};
+
 CEndpointWatch::CEndpointWatch() : queue_(std::make_shared<EventQueue>()) {}
 
 CEndpointWatch::~CEndpointWatch() {
+    // The volume callbacks go before the endpoint client, in the order they came.
+    volumes_.clear();
     if (registered_) enumerator_->UnregisterEndpointNotificationCallback(client_);
     if (client_ != nullptr) client_->Release();
 }
@@ -160,11 +221,62 @@ void CEndpointWatch::Start() {
     if (FAILED(hr))
         throw CError(CallFailedMessage(L"IMMDeviceEnumerator::RegisterEndpointNotificationCallback", L"(...)"), hr, 0);
     registered_ = true;
+    WatchVolumes(true);
+}
+
+void CEndpointWatch::WatchVolumes(bool strict) {
+    // A fresh enumerator, which sees the endpoints added since the watch began.
+    ComPtr<IMMDeviceEnumerator> enumerator;
+    HRESULT hr = CreateComObject(CoreAudio::kClsidMMDeviceEnumerator, CoreAudio::kIidMMDeviceEnumerator, enumerator);
+    if (FAILED(hr)) {
+        if (strict) throw CError(L"Create instance of MMDeviceEnumerator failed", hr, 0);
+        return;
+    }
+    std::vector<CDevice> devices;
+    try {
+        EnumerateDevices(*enumerator.Get(), StateActive, Flow::All, devices);
+    } catch (const CError&) {
+        if (strict) throw;
+        return;
+    }
+    for (const CDevice& device : devices) {
+        bool watched = false;
+        for (const auto& volume : volumes_) watched = watched || volume->id == device.id;
+        if (watched) continue;
+        auto added = std::make_unique<WatchedVolume>();
+        added->id = device.id;
+        ComPtr<IMMDevice> endpoint;
+        hr = enumerator->GetDevice(device.id.c_str(), endpoint.Put());
+        if (SUCCEEDED(hr) && endpoint.Get() == nullptr) hr = E_POINTER;
+        if (FAILED(hr)) {
+            if (strict) throw CError(CallFailedMessage(L"IMMDeviceEnumerator::GetDevice", L"(...)"), hr, 0);
+            continue;
+        }
+        hr = endpoint->Activate(CoreAudio::kIidAudioEndpointVolume, CLSCTX_ALL, nullptr, added->volume.PutVoid());
+        if (SUCCEEDED(hr) && added->volume.Get() == nullptr) hr = E_POINTER;
+        if (FAILED(hr)) {
+            if (strict) throw CError(CallFailedMessage(L"IMMDevice::Activate", L"(...)"), hr, 0);
+            continue;
+        }
+        added->callback = new VolumeCallback(queue_, device.id);
+        hr = added->volume->RegisterControlChangeNotify(added->callback);
+        if (FAILED(hr)) {
+            if (strict)
+                throw CError(CallFailedMessage(L"IAudioEndpointVolume::RegisterControlChangeNotify", L"(...)"), hr, 0);
+            continue;
+        }
+        added->registered = true;
+        volumes_.push_back(std::move(added));
+    }
 }
 
 CEndpointWatch::Wake CEndpointWatch::Wait(std::optional<std::chrono::steady_clock::time_point> deadline,
                                           CEndpointEvent& event, HRESULT& lostCode) {
-    return queue_->Wait(deadline, event, lostCode);
+    const Wake wake = queue_->Wait(deadline, event, lostCode);
+    // Here, on the watching thread, the audio system may be called again.
+    if (wake == Wake::Event && (event.kind == EventKind::Added || event.kind == EventKind::StateChanged))
+        WatchVolumes(false);
+    return wake;
 }
 
 std::function<void()> CEndpointWatch::StopRequester() const {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "defsound/com_ptr.h"
 #include "defsound/endpoint_event.h"
@@ -19,6 +20,7 @@ namespace DefSound {
 
 class EventQueue;
 class NotificationClient;
+class VolumeCallback;
 
 // What an endpoint is called and which flow it belongs to.
 struct CEndpointIdentity {
@@ -33,15 +35,16 @@ public:
     CEndpointWatch(const CEndpointWatch&) = delete;
     CEndpointWatch& operator=(const CEndpointWatch&) = delete;
 
-    // Registers for notifications; every change after this returns is
-    // queued. Throws CError.
+    // Registers for notifications, and for the level and mute of each active
+    // endpoint; every change after this returns is queued. Throws CError.
     void Start();
 
     enum class Wake { Event, StopRequested, DeadlinePassed, Lost };
     // Blocks until the next event (placed in `event`), a stop request, the
     // deadline, or the loss of the audio system (its HRESULT in
     // `lostCode`), whichever comes first. A stop request comes before the
-    // events queued, those before a loss.
+    // events queued, those before a loss. An endpoint added or become
+    // active gets its volume watched from then on.
     Wake Wait(std::optional<std::chrono::steady_clock::time_point> deadline, CEndpointEvent& event,
               HRESULT& lostCode);
 
@@ -56,12 +59,18 @@ public:
 
 private:
     void Remember();
+    // Registers a volume callback on each active endpoint not watched yet.
+    // `strict`: a failure throws CError; otherwise that endpoint is skipped.
+    void WatchVolumes(bool strict);
+
+    struct WatchedVolume;  // one endpoint's volume and the callback registered on it
 
     std::shared_ptr<EventQueue> queue_;
     ComPtr<IMMDeviceEnumerator> enumerator_;
     NotificationClient* client_ = nullptr;  // one reference, ours
     bool registered_ = false;
     std::map<std::wstring, CEndpointIdentity> seen_;
+    std::vector<std::unique_ptr<WatchedVolume>> volumes_;
 };
 
 }  // namespace DefSound

@@ -2,6 +2,7 @@
 
 #include "defsound/roles.h"
 #include "output/json_text.h"
+#include "output/volume_record.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ const wchar_t* KindName(DefSound::EventKind kind) {
     case DefSound::EventKind::Added: return L"Added";
     case DefSound::EventKind::Removed: return L"Removed";
     case DefSound::EventKind::StateChanged: return L"StateChanged";
+    case DefSound::EventKind::VolumeChanged: return L"VolumeChanged";
     }
     return L"";
 }
@@ -32,11 +34,16 @@ std::wstring FlowText(std::optional<DefSound::Flow> flow) {
     return name != nullptr ? name : L"";
 }
 
-void AddMember(std::wstring& line, const wchar_t* key, std::wstring_view value) {
+// A member whose value is already JSON: a number or a boolean.
+void AddRawMember(std::wstring& line, const wchar_t* key, std::wstring_view json) {
     line += line.size() > 1 ? L", \"" : L"\"";
     line += key;
     line += L"\" : ";
-    line += JsonStringLiteral(value);
+    line += json;
+}
+
+void AddMember(std::wstring& line, const wchar_t* key, std::wstring_view value) {
+    AddRawMember(line, key, JsonStringLiteral(value));
 }
 
 }  // namespace
@@ -56,5 +63,9 @@ std::wstring EventLine(const DefSound::CEndpointEvent& event, const DefSound::CE
     if (event.kind == DefSound::EventKind::DefaultChanged)
         AddMember(line, L"Role", DefSound::DescriptorOf(event.role).name);
     if (event.kind == DefSound::EventKind::StateChanged) AddMember(line, L"State", StateText(event.state));
+    if (event.kind == DefSound::EventKind::VolumeChanged) {
+        AddRawMember(line, L"Volume", PercentText(event.level));
+        AddRawMember(line, L"Muted", event.muted ? L"true" : L"false");
+    }
     return line + L"}";
 }

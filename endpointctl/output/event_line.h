@@ -11,5 +11,6 @@
 std::wstring ReadyLine();
 
 // {"Event" : "<kind>", "ID" : ..., "Name" : ..., "Flow" : ..., then "Role"
-// for DefaultChanged or "State" (the single-state text) for StateChanged}
+// for DefaultChanged, "State" (the single-state text) for StateChanged, or
+// "Volume" (a percentage, as volume writes it) and "Muted" for VolumeChanged}
 std::wstring EventLine(const DefSound::CEndpointEvent& event, const DefSound::CEndpointIdentity& endpoint);

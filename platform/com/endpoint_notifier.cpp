@@ -3,21 +3,12 @@
 #include <utility>
 
 #include "core_audio/audio_system_loss.h"
+#include "current_snapshot.h"
 #include "snapshot_changes.h"
 
 namespace platform {
 
 namespace {
-
-// The endpoints as they are now. The system a COM object was made over may
-// keep what it read then, so a new one is opened for each look.
-HRESULT ReadCurrent(Snapshot& snapshot) {
-    std::shared_ptr<AudioSystem> system;
-    HRESULT hr = OpenAudioSystem(system);
-    if (FAILED(hr)) return hr;
-    if (!system) return E_FAIL;
-    return system->ReadSnapshot(snapshot);
-}
 
 void Tell(IMMNotificationClient& client, const EndpointChange& change) {
     const wchar_t* id = change.id.c_str();
@@ -28,6 +19,7 @@ void Tell(IMMNotificationClient& client, const EndpointChange& change) {
         client.OnDefaultDeviceChanged(change.flow, change.role, change.id.empty() ? nullptr : id);
         break;
     case EndpointChange::Kind::Removed: client.OnDeviceRemoved(id); break;
+    case EndpointChange::Kind::VolumeChanged: break;  // told to the endpoint's volume callbacks
     }
 }
 
@@ -54,7 +46,7 @@ HRESULT EndpointNotifier::Start() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         Snapshot baseline;
-        hr = ReadCurrent(baseline);
+        hr = ReadCurrentSnapshot(baseline);
         if (SUCCEEDED(hr)) {
             baseline_ = std::move(baseline);
             return S_OK;
@@ -70,7 +62,7 @@ void EndpointNotifier::Changed() {
     Snapshot current;
     // A look that fails tells nothing; the next change is told against the
     // last endpoints seen, so nothing is lost or told twice.
-    if (FAILED(ReadCurrent(current))) return;
+    if (FAILED(ReadCurrentSnapshot(current))) return;
     for (const EndpointChange& change : ChangesBetween(*baseline_, current)) Tell(*client_, change);
     baseline_ = std::move(current);
 }

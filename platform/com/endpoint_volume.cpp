@@ -1,11 +1,14 @@
 // IAudioEndpointVolume of one endpoint of a snapshot: the master level and
 // mute, read from the snapshot and changed through the audio system.
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "com_object.h"
 #include "core_audio/endpoint_volume.h"
 #include "core_audio/identifiers.h"
 #include "objects.h"
+#include "volume_notifier.h"
 
 namespace platform {
 
@@ -49,13 +52,29 @@ public:
         return hr;
     }
 
+    HRESULT STDMETHODCALLTYPE RegisterControlChangeNotify(CoreAudio::IAudioEndpointVolumeCallback* callback) override {
+        if (callback == nullptr) return E_POINTER;
+        if (const auto fault = device_.Fault("IAudioEndpointVolume::RegisterControlChangeNotify")) return fault->hr;
+        return Guarded([&] {
+            auto notifier = std::make_unique<VolumeNotifier>(device_.session.system, device_.Get().id, callback);
+            const HRESULT hr = notifier->Start();
+            if (SUCCEEDED(hr)) notifiers_.push_back(std::move(notifier));
+            return hr;
+        });
+    }
+
+    HRESULT STDMETHODCALLTYPE UnregisterControlChangeNotify(CoreAudio::IAudioEndpointVolumeCallback* callback) override {
+        if (callback == nullptr) return E_POINTER;
+        for (auto it = notifiers_.begin(); it != notifiers_.end(); ++it) {
+            if ((*it)->Callback() == callback) {
+                notifiers_.erase(it);
+                return S_OK;
+            }
+        }
+        return kNotFound;
+    }
+
     // The rest of the interface is not offered by the stand-in.
-    HRESULT STDMETHODCALLTYPE RegisterControlChangeNotify(CoreAudio::IAudioEndpointVolumeCallback*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE UnregisterControlChangeNotify(CoreAudio::IAudioEndpointVolumeCallback*) override {
-        return E_NOTIMPL;
-    }
     HRESULT STDMETHODCALLTYPE GetChannelCount(UINT*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetMasterVolumeLevel(float, const GUID*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetMasterVolumeLevel(float*) override { return E_NOTIMPL; }
@@ -85,6 +104,7 @@ private:
     DeviceRef device_;
     float level_;
     bool muted_;
+    std::vector<std::unique_ptr<VolumeNotifier>> notifiers_;
 };
 
 }  // namespace

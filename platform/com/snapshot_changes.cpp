@@ -40,6 +40,15 @@ std::vector<EndpointChange> ChangesBetween(const Snapshot& before, const Snapsho
         change.state = endpoint.ReportedState();
         changes.push_back(std::move(change));
     }
+    for (const Endpoint& endpoint : after.endpoints) {
+        const auto was = old.find(endpoint.id);
+        if (was == old.end() || (was->second->level == endpoint.level && was->second->muted == endpoint.muted))
+            continue;
+        EndpointChange change = Change(EndpointChange::Kind::VolumeChanged, endpoint.id);
+        change.level = endpoint.level;
+        change.muted = endpoint.muted;
+        changes.push_back(std::move(change));
+    }
     for (std::size_t flow = 0; flow < kFlowCount; ++flow) {
         for (std::size_t role = 0; role < kRoleCount; ++role) {
             const std::wstring_view id = DefaultId(after, flow, role);

@@ -40,6 +40,9 @@ std::string Describe(const std::vector<EndpointChange>& changes) {
         case EndpointChange::Kind::Added: text += "+" + id; break;
         case EndpointChange::Kind::Removed: text += "-" + id; break;
         case EndpointChange::Kind::StateChanged: text += id + "=" + std::to_string(change.state); break;
+        case EndpointChange::Kind::VolumeChanged:
+            text += id + "~" + std::to_string(static_cast<int>(change.level * 100)) + (change.muted ? "m" : "");
+            break;
         case EndpointChange::Kind::DefaultChanged:
             text += "d" + std::to_string(change.flow) + std::to_string(change.role) + ":" + id;
             break;
@@ -91,6 +94,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"property_change_is_none",
              [](Snapshot& s) { s.endpoints[1].properties.push_back({PROPERTYKEY{}, PropertyValue::Text(L"x")}); },
              ""},
+        Case{"level_and_mute_after_states",
+             [](Snapshot& s) {
+                 s.endpoints[0].level = 0.25f;
+                 s.endpoints[2].muted = true;
+                 s.endpoints[1].state = DEVICE_STATE_DISABLED;
+             },
+             "b=2 a~25 c~100m "},
+        Case{"new_endpoint_level_is_no_volume_change",
+             [](Snapshot& s) {
+                 Endpoint quiet = Make(L"z", eRender, 1);
+                 quiet.level = 0.5f;
+                 s.endpoints.push_back(quiet);
+             },
+             "+z "},
         Case{"one_role_moves", [](Snapshot& s) { s.defaults[eRender][eCommunications] = 1; }, "d02:b "},
         Case{"default_gone_with_its_endpoint",
              [](Snapshot& s) {

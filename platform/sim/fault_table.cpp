@@ -9,7 +9,7 @@ namespace {
 
 constexpr unsigned kDeviceFilters = kFilterIndex | kFilterId | kFilterFlow;
 
-constexpr std::array<CallTraits, 23> kCalls = {{
+constexpr std::array<CallTraits, 24> kCalls = {{
     {"CoCreateInstance(MMDeviceEnumerator)", 0, false, true},
     {"CoCreateInstance(CPolicyConfigVista)", 0, false, true},
     {"CoCreateInstance(CPolicyConfig)", 0, false, true},
@@ -38,6 +38,7 @@ constexpr std::array<CallTraits, 23> kCalls = {{
     {"IAudioEndpointVolume::SetMasterVolumeLevelScalar", kDeviceFilters, false, false},
     {"IAudioEndpointVolume::GetMute", kDeviceFilters, false, false},
     {"IAudioEndpointVolume::SetMute", kDeviceFilters, false, false},
+    {"IAudioEndpointVolume::RegisterControlChangeNotify", kDeviceFilters, false, false},
     {"IMMDeviceEnumerator::RegisterEndpointNotificationCallback", 0, false, false},
 }};
 

@@ -152,3 +152,33 @@ def test_registration_fault_ends_the_run(sim):
     assert (run.status, run.stdout, run.trace) == (1, b"", "308")
     assert run.err == \
         "ERROR: Call IMMDeviceEnumerator::RegisterEndpointNotificationCallback(...) failed (0x80070005)\n"
+
+
+@pytest.mark.parametrize("setting, volume, muted", [
+    pytest.param(["--set", "42.5"], 42.5, False, id="level"),
+    pytest.param(["--toggle-mute"], 100, True, id="mute-toggled"),
+])
+def test_volume_set_by_another_run(sim, machine, watch, setting, volume, muted):
+    running = watch("--count", "1")
+    assert sim(machine, "volume", "--id", SPEAKERS, *setting).status == 0
+    assert running.finish() == (0, [event("VolumeChanged", SPEAKERS, "Speakers (USB Audio)", "Render",
+                                          Volume=volume, Muted=muted)], "")
+
+
+def test_volume_of_an_endpoint_added_later(machine, watch):
+    running = watch("--count", "2")
+    extra = {"id": "extra", "flow": "Capture", "state": 1, "properties": {"FriendlyName": "Extra"}}
+    replace_machine(machine, lambda m: m["endpoints"].append(extra))
+    assert running.line() == event("Added", "extra", "Extra", "Capture")
+    replace_machine(machine, lambda m: next(e for e in m["endpoints"] if e["id"] == "extra").update(muted=True))
+    assert running.finish() == (0, [event("VolumeChanged", "extra", "Extra", "Capture", Volume=100, Muted=True)],
+                                "")
+
+
+def test_volume_registration_fault_ends_the_run(sim):
+    machine = basic_machine()
+    machine["faults"] = [{"call": "IAudioEndpointVolume::RegisterControlChangeNotify", "hr": "0x80070005",
+                          "id": SPEAKERS}]
+    run = sim(machine, "watch")
+    assert (run.status, run.stdout, run.trace) == (1, b"", "308")
+    assert run.err == "ERROR: Call IAudioEndpointVolume::RegisterControlChangeNotify(...) failed (0x80070005)\n"

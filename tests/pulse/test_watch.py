@@ -78,6 +78,24 @@ def test_flow_filter_leaves_out_the_other_flow(sinks, watch):
     assert running.finish() == (0, [event("Added", "line", "Line", "Capture")], "")
 
 
+def test_volume_and_mute_of_a_sink(sinks, watch):
+    running = watch(sinks, "--count", "2")
+    sinks.pactl("set-sink-volume", "two", "50%")
+    assert running.line() == event("VolumeChanged", "two", "Two", "Render", Volume=50, Muted=False)
+    sinks.pactl("set-sink-mute", "two", "1")
+    assert running.finish() == (0, [event("VolumeChanged", "two", "Two", "Render", Volume=50, Muted=True)], "")
+
+
+def test_volume_of_a_source_added_after_the_start(sinks, watch):
+    sinks.add_source("mic", "Mic")
+    sinks.set_default_source("mic")  # the source added later does not become the default
+    running = watch(sinks, "--count", "2", "--flow", "Capture")
+    sinks.add_source("line", "Line")
+    assert running.line() == event("Added", "line", "Line", "Capture")
+    sinks.pactl("set-source-volume", "line", "25%")
+    assert running.finish() == (0, [event("VolumeChanged", "line", "Line", "Capture", Volume=25, Muted=False)], "")
+
+
 @pytest.mark.parametrize("number", [signal.SIGINT, signal.SIGTERM], ids=["SIGINT", "SIGTERM"])
 def test_signal_ends_the_watch_with_0(sinks, watch, number):
     running = watch(sinks)

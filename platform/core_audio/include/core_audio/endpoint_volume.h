@@ -7,7 +7,24 @@
 
 namespace CoreAudio {
 
-struct IAudioEndpointVolumeCallback;
+// What a change of level or mute tells: the master level and mute as they
+// are now. The channel levels follow in place of the one-element array.
+struct AudioVolumeNotificationData {
+    GUID eventContext;
+    BOOL muted;
+    float masterVolume;
+    UINT channels;
+    float channelVolumes[1];
+};
+
+// Told of each change of an endpoint's level or mute, on a thread of the
+// audio system's.
+struct IAudioEndpointVolumeCallback : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE OnNotify(AudioVolumeNotificationData* notify) = 0;
+
+protected:
+    ~IAudioEndpointVolumeCallback() = default;
+};
 
 struct IAudioEndpointVolume : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE RegisterControlChangeNotify(IAudioEndpointVolumeCallback* notify) = 0;
