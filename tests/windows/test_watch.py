@@ -1,8 +1,9 @@
 """watch and setdefault --next under Wine. Wine registers the notification
-client but reports no change that the sound server makes (a new default, a
-sink loaded or unloaded), so here the watch is seen to start, print Ready,
-and end on its timeout or on Ctrl+C; and --next ends where Wine lacks the
-policy classes."""
+client and a volume callback on each active endpoint, but reports no change
+that the sound server makes (a new default, a sink loaded or unloaded, a
+level or mute set), so here the watch is seen to start, print Ready, and end
+on its timeout or on Ctrl+C; and --next ends where Wine lacks the policy
+classes."""
 import json
 import os
 import signal
@@ -43,6 +44,9 @@ def test_watch_ends_with_0_on_ctrl_c(programs, wine, pulse):
             # A change Wine does not report: the watch stays quiet.
             pulse.set_default_sink("hdmi")
             pulse.set_default_sink("speakers")
+            pulse.pactl("set-sink-volume", "speakers", "40%")
+            pulse.pactl("set-sink-mute", "speakers", "toggle")
+            pulse.pactl("set-sink-mute", "speakers", "toggle")
             started = time.monotonic()
             os.kill(process.pid, signal.SIGINT)
             assert process.wait(timeout=30) == 0
