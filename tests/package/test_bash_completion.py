@@ -19,8 +19,8 @@ source "$COMPLETION" || exit 90
 for command in $1; do complete -p "$command" || exit 91; done
 shift
 (($#)) || exit 0
-spec=$(complete -p "$(basename "$1")")
-function=${spec#*-F }
+registration=$(complete -p "$(basename "$1")")
+function=${registration#*-F }
 function=${function%% *}
 COMP_WORDS=("$@")
 COMP_CWORD=$(($# - 1))
