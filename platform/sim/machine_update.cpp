@@ -67,36 +67,41 @@ HRESULT ChangeMachineFile(Machine& machine, Change change) {
     return S_OK;
 }
 
-}  // namespace
-
-HRESULT UpdateDefaultEndpoint(Machine& machine, std::size_t index, int role) {
+// Changes the endpoint that `index` names in this run's machine, found
+// again by its ID in the file as it is now: `edit` gets that machine and the
+// endpoint's position there.
+template <class Edit>
+HRESULT ChangeEndpoint(Machine& machine, std::size_t index, Edit edit) {
     return platform::Guarded([&] {
         const std::wstring id = machine.endpoints[index].id;
         return ChangeMachineFile(machine, [&](Machine& current) {
             const auto found = current.FindEndpoint(id);
             if (!found) return Outcome::NoSuchEndpoint;
-            const Endpoint& endpoint = current.endpoints[*found];
-            auto& slot = current.defaults[static_cast<std::size_t>(endpoint.flow)][static_cast<std::size_t>(role)];
-            if (slot == found) return Outcome::AlreadySo;
-            current.document["defaults"][FlowName(endpoint.flow)][RoleName(role)] = endpoint.idUtf8;
-            slot = found;
-            return Outcome::Changed;
+            return edit(current, *found);
         });
     });
 }
 
+}  // namespace
+
+HRESULT UpdateDefaultEndpoint(Machine& machine, std::size_t index, int role) {
+    return ChangeEndpoint(machine, index, [&](Machine& current, std::size_t found) {
+        const Endpoint& endpoint = current.endpoints[found];
+        auto& slot = current.defaults[static_cast<std::size_t>(endpoint.flow)][static_cast<std::size_t>(role)];
+        if (slot == found) return Outcome::AlreadySo;
+        current.document["defaults"][FlowName(endpoint.flow)][RoleName(role)] = endpoint.idUtf8;
+        slot = found;
+        return Outcome::Changed;
+    });
+}
+
 HRESULT UpdateVisibility(Machine& machine, std::size_t index, bool visible) {
-    return platform::Guarded([&] {
-        const std::wstring id = machine.endpoints[index].id;
-        return ChangeMachineFile(machine, [&](Machine& current) {
-            const auto found = current.FindEndpoint(id);
-            if (!found) return Outcome::NoSuchEndpoint;
-            Endpoint& endpoint = current.endpoints[*found];
-            if (endpoint.visible == visible) return Outcome::AlreadySo;
-            current.document["endpoints"][*found]["visible"] = visible;
-            endpoint.visible = visible;
-            return Outcome::Changed;
-        });
+    return ChangeEndpoint(machine, index, [&](Machine& current, std::size_t found) {
+        Endpoint& endpoint = current.endpoints[found];
+        if (endpoint.visible == visible) return Outcome::AlreadySo;
+        current.document["endpoints"][found]["visible"] = visible;
+        endpoint.visible = visible;
+        return Outcome::Changed;
     });
 }
 
@@ -104,36 +109,26 @@ HRESULT UpdateLevel(Machine& machine, std::size_t index, float level) {
     // Hundredths of a percent, so that the file holds 33.33 rather than the
     // float's 33.33000183105469; a whole number stays whole.
     const auto hundredths = static_cast<std::int64_t>(std::llround(static_cast<double>(level) * 10000.0));
-    return platform::Guarded([&] {
-        const std::wstring id = machine.endpoints[index].id;
-        return ChangeMachineFile(machine, [&](Machine& current) {
-            const auto found = current.FindEndpoint(id);
-            if (!found) return Outcome::NoSuchEndpoint;
-            Endpoint& endpoint = current.endpoints[*found];
-            if (std::llround(static_cast<double>(endpoint.level) * 10000.0) == hundredths) return Outcome::AlreadySo;
-            nlohmann::ordered_json& volume = current.document["endpoints"][*found]["volume"];
-            if (hundredths % 100 == 0)
-                volume = hundredths / 100;
-            else
-                volume = static_cast<double>(hundredths) / 100.0;
-            endpoint.level = static_cast<float>(static_cast<double>(hundredths) / 10000.0);
-            return Outcome::Changed;
-        });
+    return ChangeEndpoint(machine, index, [&](Machine& current, std::size_t found) {
+        Endpoint& endpoint = current.endpoints[found];
+        if (std::llround(static_cast<double>(endpoint.level) * 10000.0) == hundredths) return Outcome::AlreadySo;
+        nlohmann::ordered_json& volume = current.document["endpoints"][found]["volume"];
+        if (hundredths % 100 == 0)
+            volume = hundredths / 100;
+        else
+            volume = static_cast<double>(hundredths) / 100.0;
+        endpoint.level = static_cast<float>(static_cast<double>(hundredths) / 10000.0);
+        return Outcome::Changed;
     });
 }
 
 HRESULT UpdateMute(Machine& machine, std::size_t index, bool muted) {
-    return platform::Guarded([&] {
-        const std::wstring id = machine.endpoints[index].id;
-        return ChangeMachineFile(machine, [&](Machine& current) {
-            const auto found = current.FindEndpoint(id);
-            if (!found) return Outcome::NoSuchEndpoint;
-            Endpoint& endpoint = current.endpoints[*found];
-            if (endpoint.muted == muted) return Outcome::AlreadySo;
-            current.document["endpoints"][*found]["muted"] = muted;
-            endpoint.muted = muted;
-            return Outcome::Changed;
-        });
+    return ChangeEndpoint(machine, index, [&](Machine& current, std::size_t found) {
+        Endpoint& endpoint = current.endpoints[found];
+        if (endpoint.muted == muted) return Outcome::AlreadySo;
+        current.document["endpoints"][found]["muted"] = muted;
+        endpoint.muted = muted;
+        return Outcome::Changed;
     });
 }
 
