@@ -1,5 +1,4 @@
 // Enumeration of the endpoints into records, and the marks of the defaults.
-#include <exception>
 #include <string>
 #include <utility>
 
@@ -17,13 +16,6 @@ namespace {
 
 constexpr const wchar_t* kFallbackIconPath = L"%windir%\\system32\\mmres.dll,-3010";
 
-struct PropertyRead {
-    const PROPERTYKEY& key;
-    const wchar_t* argumentText;
-    const wchar_t* typeMessage;
-    const wchar_t* fallback;
-};
-
 // A call that reports success but leaves its interface null has failed too.
 // The holder is read here, after the call in the first argument has filled
 // it: the order in which arguments are evaluated is unspecified.
@@ -36,22 +28,15 @@ void ThrowIfFailed(HRESULT hr, const wchar_t* call, std::int32_t traceCode) {
     if (FAILED(hr)) throw CError(CallFailedMessage(call, L"(...)"), hr, traceCode);
 }
 
-std::wstring ReadTextProperty(IPropertyStore& store, const PropertyRead& read) {
+// Property reads never fail the enumeration: a failed read, or a value of
+// another type, gives the field its fallback. Told by result, not by
+// throwing: a machine without icon paths would otherwise throw once for
+// every endpoint.
+std::wstring ReadProperty(IPropertyStore& store, const PROPERTYKEY& key, const wchar_t* fallback) {
     PropertyValue value;
-    HRESULT hr = store.GetValue(read.key, value.Put());
-    if (FAILED(hr)) throw CError(CallFailedMessage(L"IPropertyStore::GetValue", read.argumentText), hr, 0);
-    if (value.Get().vt != VT_LPWSTR) throw CError(read.typeMessage, 0, 0);
+    if (FAILED(store.GetValue(key, value.Put())) || value.Get().vt != VT_LPWSTR) return fallback;
     const wchar_t* text = value.Get().pwszVal;
     return text != nullptr ? std::wstring(text) : std::wstring();
-}
-
-// Property reads never fail the enumeration: the field takes its fallback.
-std::wstring ReadProperty(IPropertyStore& store, const PropertyRead& read) {
-    try {
-        return ReadTextProperty(store, read);
-    } catch (const CError&) {
-        return read.fallback;
-    }
 }
 
 void ReadDevice(IMMDeviceCollection& collection, UINT index, CDevice& record) {
@@ -75,18 +60,10 @@ void ReadDevice(IMMDeviceCollection& collection, UINT index, CDevice& record) {
     ThrowIfFailed(Checked(device->OpenPropertyStore(STGM_READ, store.Put()), store),
                   L"IMMDevice::OpenPropertyStore", 47);
 
-    record.description = ReadProperty(
-        *store.Get(), {CoreAudio::kPkeyDeviceDesc, L"(PKEY_Device_DeviceDesc, ...)",
-                       L"Unexpected type of value `PKEY_Device_DeviceDesc'", L""});
-    record.name = ReadProperty(
-        *store.Get(), {CoreAudio::kPkeyFriendlyName, L"(PKEY_Device_FriendlyName, ...)",
-                       L"Unexpected type of value `PKEY_Device_FriendlyName'", L""});
-    record.guid = ReadProperty(
-        *store.Get(), {CoreAudio::kPkeyAudioEndpointGuid, L"(PKEY_AudioEndpoint_GUID, ...)",
-                       L"Unexpected type of value `PKEY_AudioEndpoint_GUID'", L""});
-    record.iconPath = ReadProperty(
-        *store.Get(), {CoreAudio::kPkeyDeviceClassIconPath, L"(PKEY_DeviceClass_IconPath, ...)",
-                       L"Unexpected type of value `PKEY_DeviceClass_IconPath'", kFallbackIconPath});
+    record.description = ReadProperty(*store.Get(), CoreAudio::kPkeyDeviceDesc, L"");
+    record.name = ReadProperty(*store.Get(), CoreAudio::kPkeyFriendlyName, L"");
+    record.guid = ReadProperty(*store.Get(), CoreAudio::kPkeyAudioEndpointGuid, L"");
+    record.iconPath = ReadProperty(*store.Get(), CoreAudio::kPkeyDeviceClassIconPath, kFallbackIconPath);
     record.id = id.Get();
     record.flow = static_cast<Flow>(flow);
     record.state = state;
