@@ -4,7 +4,11 @@
 #include <string>
 #include <string_view>
 
+class WideOutput;
+
 // A JSON string literal, quotes included. Control characters are escaped so
 // that the output always parses; everything else beyond ASCII is written as
 // it is.
 std::wstring JsonStringLiteral(std::wstring_view value);
+// The same literal written to `out` in pieces, with no string built for it.
+void WriteJsonStringLiteral(WideOutput& out, std::wstring_view value);

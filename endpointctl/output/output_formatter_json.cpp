@@ -49,7 +49,7 @@ void OutputFormatterJSON::WriteMemberPrefix(int field) {
 
 void OutputFormatterJSON::WriteWideString(int field, std::wstring_view value) {
     WriteMemberPrefix(field);
-    out.Write(JsonStringLiteral(value));
+    WriteJsonStringLiteral(out, value);
     ++fieldCount;
 }
 

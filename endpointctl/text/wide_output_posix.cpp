@@ -9,40 +9,52 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
+#include <cstddef>
+#include <string_view>
 
 #include "text/wide_output.h"
 #include "platform/utf8.h"
 
 namespace {
 
-constexpr std::size_t kBufferLimit = 64 * 1024;
+constexpr std::size_t kBufferSize = 64 * 1024;
 
 class FileDescriptorOutput : public WideOutput {
 public:
     FileDescriptorOutput(int fd, bool flushEveryLine, FileDescriptorOutput* flushBefore)
         : fd_(fd), flushEveryLine_(flushEveryLine || ::isatty(fd) == 1), flushBefore_(flushBefore) {}
 
+    // Encoded straight into the buffer: the many short pieces of a listing
+    // cost no allocation and no copy of their own.
     void Write(std::wstring_view text) override {
-        platform::AppendUtf8(pending_, text);
-        if (pending_.size() >= kBufferLimit) Flush();
+        while (!text.empty()) {
+            const std::size_t room = (kBufferSize - used_) / platform::kMaxUtf8BytesPerWideChar;
+            if (room == 0) {
+                Flush();
+                continue;
+            }
+            const std::wstring_view piece = text.substr(0, room);
+            used_ = static_cast<std::size_t>(platform::EncodeUtf8Into(piece, buffer_ + used_) - buffer_);
+            text.remove_prefix(piece.size());
+        }
     }
 
     void EndLine() override {
-        pending_ += '\n';
-        if (flushEveryLine_ || pending_.size() >= kBufferLimit) Flush();
+        if (used_ == kBufferSize) Flush();
+        buffer_[used_++] = '\n';
+        if (flushEveryLine_) Flush();
     }
 
     void Flush() override {
         if (flushBefore_ != nullptr) flushBefore_->Flush();
         std::size_t done = 0;
-        while (done < pending_.size()) {
-            ssize_t written = ::write(fd_, pending_.data() + done, pending_.size() - done);
+        while (done < used_) {
+            ssize_t written = ::write(fd_, buffer_ + done, used_ - done);
             if (written < 0 && errno == EINTR) continue;
             if (written <= 0) break;  // a closed pipe or full disk loses the rest, as any stream would
             done += static_cast<std::size_t>(written);
         }
-        pending_.clear();
+        used_ = 0;
     }
 
     ~FileDescriptorOutput() override { Flush(); }
@@ -51,7 +63,8 @@ private:
     int fd_;
     bool flushEveryLine_;
     FileDescriptorOutput* flushBefore_;
-    std::string pending_;
+    std::size_t used_ = 0;
+    char buffer_[kBufferSize];
 };
 
 FileDescriptorOutput& Output() {

@@ -11,23 +11,24 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-void Append(std::string& out, char32_t c) {
+char* Put(char32_t c, char* to) {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
     if (c < 0x80) {
-        out += static_cast<char>(c);
+        *to++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *to++ = static_cast<char>(0xC0 | (c >> 6));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *to++ = static_cast<char>(0xE0 | (c >> 12));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *to++ = static_cast<char>(0xF0 | (c >> 18));
+        *to++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return to;
 }
 
 }  // namespace
@@ -40,8 +41,13 @@ std::wstring DecodeUtf8(std::string_view text) {
     while (i < n) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
-            out += static_cast<wchar_t>(lead);
-            ++i;
+            // A run of ASCII is widened a run at a time.
+            std::size_t end = i + 1;
+            while (end < n && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+            const std::size_t at = out.size();
+            out.resize(at + (end - i));
+            wchar_t* to = out.data() + at;
+            for (; i < end; ++i) *to++ = static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
             continue;
         }
         std::size_t length = 0;
@@ -100,12 +106,16 @@ std::string EncodeUtf8(std::wstring_view text) {
     return out;
 }
 
-void AppendUtf8(std::string& out, std::wstring_view text) {
-    out.reserve(out.size() + text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+char* EncodeUtf8Into(std::wstring_view text, char* to) {
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
         char32_t c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[i]));
+        if (c < 0x80) {  // nearly all of what is written
+            *to++ = static_cast<char>(c);
+            continue;
+        }
         if constexpr (sizeof(wchar_t) == 2) {
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n) {
                 const char32_t low = static_cast<char32_t>(static_cast<std::uint16_t>(text[i + 1]));
                 if (low >= 0xDC00 && low <= 0xDFFF) {
                     c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
@@ -113,8 +123,16 @@ void AppendUtf8(std::string& out, std::wstring_view text) {
                 }
             }
         }
-        Append(out, c);
+        to = Put(c, to);
     }
+    return to;
+}
+
+void AppendUtf8(std::string& out, std::wstring_view text) {
+    const std::size_t at = out.size();
+    out.resize(at + text.size() * kMaxUtf8BytesPerWideChar);
+    char* end = EncodeUtf8Into(text, out.data() + at);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 }  // namespace platform
