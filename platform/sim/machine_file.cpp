@@ -1,5 +1,6 @@
 #include "machine_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -71,28 +72,37 @@ MachineFile::~MachineFile() {
 }
 
 bool MachineFile::Read(std::string& text, std::string& error) const {
-    text.clear();
+    // Read straight into the text, sized by the file with one byte to spare:
+    // two calls whatever the size (the second sees the end), and no copy
+    // through a buffer. A file that grew since shows as a full text and is
+    // read on in larger steps, up to the limit.
     struct stat info {};
+    std::size_t room = 65536;
     if (::fstat(fd_, &info) == 0 && static_cast<std::uint64_t>(info.st_size) <= kMaxMachineFileSize)
-        text.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    off_t offset = 0;
+        room = static_cast<std::size_t>(info.st_size) + 1;
+    text.resize(room);
+    std::size_t used = 0;
     while (true) {
-        const ssize_t got = ::pread(fd_, buffer, sizeof buffer, offset);
-        if (got == 0) return true;
+        if (used == text.size()) {
+            if (used > kMaxMachineFileSize) {
+                text.clear();
+                error = TooLarge();
+                return false;
+            }
+            text.resize(static_cast<std::size_t>(std::min<std::uint64_t>(used * 2, kMaxMachineFileSize + 1)));
+        }
+        const ssize_t got = ::pread(fd_, text.data() + used, text.size() - used, static_cast<off_t>(used));
+        if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
+            text.clear();
             error = std::strerror(errno);
             return false;
         }
-        offset += got;
-        // The file may have grown since it was opened.
-        if (static_cast<std::uint64_t>(offset) > kMaxMachineFileSize) {
-            error = TooLarge();
-            return false;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
+        used += static_cast<std::size_t>(got);
     }
+    text.resize(used);
+    return true;
 }
 
 bool MachineFile::LockExclusive() const {
