@@ -8,11 +8,11 @@
 # Core Audio talks to that server. Goal: ratio of medians <= 1.1.
 #
 # Usage: bench/wine_get_vs_bare.sh [WINDOWS_BUILD_DIR] [RUNS] [SINKS]
-#        (default ./build-windows, 30, 20; scripts/build-windows.sh builds it)
+#        (default ./build-windows, 60, 20; scripts/build-windows.sh builds it)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 windows_build="$(realpath -m "${1:-$root/build-windows}")"
-runs="${2:-30}"
+runs="${2:-60}"
 sinks="${3:-20}"
 program="$windows_build/endpointctl.exe"
 [[ -f "$program" ]] || { echo "bench: $program not found; run scripts/build-windows.sh" >&2; exit 1; }
@@ -63,12 +63,23 @@ if ((listed < 2 * sinks)) || [[ "$printed" != "$listed" ]]; then
   exit 1
 fi
 
-hyperfine -N --warmup 3 --runs "$runs" --export-json "$work/times.json" \
-  --command-name endpointctl "wine $program get --format JSON" \
-  --command-name bare "wine $bare" >&2
+# Wine's own start-up and its server vary by hundreds of milliseconds from
+# one run to the next, and drift; rounds that take turns keep that drift from
+# falling on one side. All the times of a side count for its median.
+rounds=10
+per_round=$(( (runs + rounds - 1) / rounds ))
+for ((round = 0; round < rounds; round++)); do
+  hyperfine -N --warmup 1 --runs "$per_round" --export-json "$work/round-$round.json" \
+    --command-name endpointctl "wine $program get --format JSON" \
+    --command-name bare "wine $bare" >/dev/null 2>&1
+done
+jq -s '{results: [group_by(.command)[] | {command: .[0].command, times: [.[].times[]]}
+        | .times |= sort | .median = (.times | if length % 2 == 1 then .[length / 2 | floor]
+                                       else (.[length / 2 - 1] + .[length / 2]) / 2 end)]}' \
+  <(jq -c '.results[]' "$work"/round-*.json) >"$work/times.json"
 
 median() { jq -r --arg name "$1" '.results[] | select(.command == $name) | .median' "$work/times.json"; }
 echo
-awk -v n="$listed" -v runs="$runs" -v a="$(median endpointctl)" -v b="$(median bare)" 'BEGIN {
+awk -v n="$listed" -v runs="$((rounds * per_round))" -v a="$(median endpointctl)" -v b="$(median bare)" 'BEGIN {
   printf "%d endpoints under Wine, medians of %d runs: endpointctl.exe %.1f ms, bare %.1f ms, ratio %.3f\n",
          n, runs, a * 1000, b * 1000, a / b }'
