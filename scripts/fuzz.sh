@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) into build-fuzz and runs it for SECONDS from its
 # seed corpus. A crash, undefined behaviour, a leak or an input that takes
 # more than a second fails the run; the input is kept in build-fuzz/artifacts.
-# Usage: scripts/fuzz.sh TARGET SECONDS     (TARGET: machine_loader, command_line)
+# Usage: scripts/fuzz.sh TARGET SECONDS     (TARGET: machine_loader, json_parse, command_line)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ENDPOINTCTL_FUZZ_BUILD:-$root/build-fuzz}"
@@ -11,9 +11,9 @@ target="${1:?usage: scripts/fuzz.sh TARGET SECONDS}"
 seconds="${2:?usage: scripts/fuzz.sh TARGET SECONDS}"
 
 case "$target" in
-  machine_loader) home=platform/sim ;;
+  machine_loader | json_parse) home=platform/sim ;;
   command_line) home=endpointctl/main ;;
-  *) echo "fuzz.sh: unknown target '$target' (machine_loader or command_line)" >&2; exit 2 ;;
+  *) echo "fuzz.sh: unknown target '$target' (machine_loader, json_parse or command_line)" >&2; exit 2 ;;
 esac
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -17,7 +17,7 @@ scripts/build.sh "$root/build-asan" -DENDPOINTCTL_WERROR=ON -DENDPOINTCTL_SANITI
 ctest --test-dir "$root/build-asan" --output-on-failure
 
 echo "== fuzz targets, about a minute each"
-for target in machine_loader command_line; do
+for target in machine_loader json_parse command_line; do
   scripts/fuzz.sh "$target" 60
 done
 

@@ -1,5 +1,8 @@
 #include "json_with_lines.h"
 
+#include "json_fast_parse.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <memory>
@@ -16,17 +19,21 @@ using Json = nlohmann::ordered_json;
 // memory in proportion to the square of its depth (every value's pointer
 // names all its parents).
 constexpr std::size_t kMaxDepth = 32;
-constexpr std::size_t kTopMembers = 8;
 
 // Where the parser has got to. The lexer reads one character past a number
 // before it knows the number has ended, so the line of a value is the line
 // of the last non-blank character read, not the line of the last character.
+// The walk that builds the tree only notes how far it has read, and lines
+// are counted from that when an error wants one; the walk that looks for a
+// line, made only after an error, counts as it goes.
 struct LinePosition {
+    const char* next = nullptr;  // the first character not read yet
     int line = 1;
     int lineOfLastToken = 1;
 };
 
-class LineCountingIterator {
+template <bool kCountLines>
+class PositionIterator {
 public:
     using iterator_category = std::input_iterator_tag;
     using value_type = char;
@@ -34,31 +41,41 @@ public:
     using pointer = const char*;
     using reference = const char&;
 
-    LineCountingIterator(const char* at, LinePosition* position) : at_(at), position_(position) {}
+    PositionIterator(const char* at, LinePosition* position) : at_(at), position_(position) {}
 
     reference operator*() const { return *at_; }
-    LineCountingIterator& operator++() {
-        const char c = *at_;
-        if (c == '\n') {
-            ++position_->line;
-        } else if (c != ' ' && c != '\t' && c != '\r') {
-            position_->lineOfLastToken = position_->line;
+    PositionIterator& operator++() {
+        if constexpr (kCountLines) {
+            const char c = *at_;
+            if (c == '\n') {
+                ++position_->line;
+            } else if (c != ' ' && c != '\t' && c != '\r') {
+                position_->lineOfLastToken = position_->line;
+            }
         }
-        ++at_;
+        position_->next = ++at_;
         return *this;
     }
-    LineCountingIterator operator++(int) {
-        LineCountingIterator before = *this;
+    PositionIterator operator++(int) {
+        PositionIterator before = *this;
         ++*this;
         return before;
     }
-    bool operator==(const LineCountingIterator& other) const { return at_ == other.at_; }
-    bool operator!=(const LineCountingIterator& other) const { return at_ != other.at_; }
+    bool operator==(const PositionIterator& other) const { return at_ == other.at_; }
+    bool operator!=(const PositionIterator& other) const { return at_ != other.at_; }
 
 private:
     const char* at_;
     LinePosition* position_;
 };
+
+// The line of the last non-blank character before `next`, counting from 1.
+int LineOfLastToken(std::string_view text, const char* next) {
+    const char* end = next != nullptr ? next : text.data();
+    while (end > text.data() && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r' || end[-1] == '\n')) --end;
+    if (end == text.data()) return 1;
+    return 1 + static_cast<int>(std::count(text.data(), end - 1, '\n'));
+}
 
 // Line of the byte at `offset` (0-based), counting from 1.
 int LineAt(std::string_view text, std::size_t offset) {
@@ -84,7 +101,10 @@ std::string SyntaxMessage(std::string what) {
     return what;
 }
 
-// Builds the tree, refusing duplicate member names and deep nesting.
+// Builds the tree, refusing duplicate member names and deep nesting. An
+// object's members are gathered apart and put in place when it closes, all
+// at once: ordered_json copies, not moves, its members whenever it grows,
+// and a member copied is its whole subtree copied.
 class TreeBuilder : public nlohmann::json_sax<Json> {
 public:
     TreeBuilder(std::string_view text, const LinePosition& position, JsonWithLines& out)
@@ -98,23 +118,18 @@ public:
     bool string(string_t& value) override { return AddValue(Json(std::move(value))); }
     bool binary(binary_t& value) override { return AddValue(Json::binary(std::move(value))); }
 
-    bool start_object(std::size_t) override {
-        Json object = Json::object();
-        // ordered_json copies, not moves, its members when it grows, so the
-        // top object is given room for a machine's few members before the
-        // endpoint list goes in.
-        if (stack_.empty()) object.get_ptr<Json::object_t*>()->reserve(kTopMembers);
-        return Open(std::move(object));
-    }
-    bool start_array(std::size_t) override { return Open(Json::array()); }
+    bool start_object(std::size_t) override { return Open(Json::object(), true); }
+    bool start_array(std::size_t) override { return Open(Json::array(), false); }
     bool end_object() override { return Close(); }
     bool end_array() override { return Close(); }
 
     bool key(string_t& name) override {
-        if (stack_.back()->contains(name)) {
-            error_ = std::make_unique<MachineFileError>(
-                position_.lineOfLastToken, "duplicate member \"" + name + "\"");
-            return false;
+        for (const auto& member : stack_.back().members) {
+            if (member.first == name) {
+                error_ = std::make_unique<MachineFileError>(LineOfLastToken(text_, position_.next),
+                                                            "duplicate member \"" + name + "\"");
+                return false;
+            }
         }
         pendingKey_ = std::move(name);
         return true;
@@ -132,20 +147,27 @@ public:
     }
 
 private:
-    // Places `value` in the current container and returns where it went.
+    struct Frame {
+        Json* slot;  // where the container stands in the tree
+        bool isObject;
+        std::vector<std::pair<std::string, Json>> members;  // an object's, until it closes
+    };
+
+    // Places `value` in the innermost open container and returns where it
+    // went. The place stays put while the value is the innermost open one:
+    // its parent is not added to meanwhile.
     Json* Place(Json&& value) {
         if (stack_.empty()) {
             out_.root = std::move(value);
             return &out_.root;
         }
-        Json& parent = *stack_.back();
-        if (parent.is_array()) {
-            parent.push_back(std::move(value));
-            return &parent.back();
+        Frame& parent = stack_.back();
+        if (!parent.isObject) {
+            parent.slot->push_back(std::move(value));
+            return &parent.slot->back();
         }
-        Json& slot = parent[std::move(pendingKey_)];
-        slot = std::move(value);
-        return &slot;
+        parent.members.emplace_back(std::move(pendingKey_), std::move(value));
+        return &parent.members.back().second;
     }
 
     bool AddValue(Json&& value) {
@@ -153,28 +175,35 @@ private:
         return true;
     }
 
-    bool Open(Json&& container) {
+    bool Open(Json&& container, bool isObject) {
         if (stack_.size() >= kMaxDepth) {
             error_ = std::make_unique<MachineFileError>(
-                position_.lineOfLastToken, "values are nested more than " + std::to_string(kMaxDepth) + " deep");
+                LineOfLastToken(text_, position_.next),
+                "values are nested more than " + std::to_string(kMaxDepth) + " deep");
             return false;
         }
-        stack_.push_back(Place(std::move(container)));
+        Json* slot = Place(std::move(container));
+        stack_.push_back({slot, isObject, {}});
         return true;
     }
 
     bool Close() {
+        Frame frame = std::move(stack_.back());
         stack_.pop_back();
+        if (frame.isObject) {
+            Json::object_t& members = *frame.slot->get_ptr<Json::object_t*>();
+            members.reserve(frame.members.size());
+            // The vector's own emplace_back: the map's would search for the
+            // name again, and the names are known to differ.
+            for (auto& [name, value] : frame.members) members.emplace_back(std::move(name), std::move(value));
+        }
         return true;
     }
 
     std::string_view text_;
     const LinePosition& position_;
     JsonWithLines& out_;
-    // Pointers into out_.root stay valid: a container is only appended to
-    // while it is the innermost open one, and ordered_json members of an
-    // open parent are not touched until its open child is closed.
-    std::vector<Json*> stack_;
+    std::vector<Frame> stack_;
     std::string pendingKey_;
     std::unique_ptr<MachineFileError> error_;
 };
@@ -261,11 +290,13 @@ private:
     int line_ = 1;
 };
 
-template <class Handler>
+template <bool kCountLines, class Handler>
 bool Walk(std::string_view text, LinePosition& position, Handler& handler) {
     const char* begin = text.data();
     const char* end = begin + text.size();
-    return Json::sax_parse(LineCountingIterator(begin, &position), LineCountingIterator(end, &position), &handler);
+    position.next = begin;
+    return Json::sax_parse(PositionIterator<kCountLines>(begin, &position),
+                           PositionIterator<kCountLines>(end, &position), &handler);
 }
 
 }  // namespace
@@ -273,7 +304,7 @@ bool Walk(std::string_view text, LinePosition& position, Handler& handler) {
 int JsonWithLines::LineOf(std::string_view pointer) const {
     LinePosition position;
     LineFinder finder(pointer, position);
-    Walk(text, position, finder);
+    Walk<true>(text, position, finder);
     return finder.line();
 }
 
@@ -294,11 +325,20 @@ std::string PointerToken(std::string_view member) {
 JsonWithLines ParseJsonWithLines(std::string_view text) {
     JsonWithLines result;
     result.text = text;
+    if (ParseJsonFast(text, kMaxDepth, result.root)) return result;
+    return ParseJsonWithLibrary(text);
+}
+
+JsonWithLines ParseJsonWithLibrary(std::string_view text) {
+    JsonWithLines result;
+    result.text = text;
     LinePosition position;
     TreeBuilder builder(text, position, result);
-    const bool parsed = Walk(text, position, builder);
+    const bool parsed = Walk<false>(text, position, builder);
     builder.ThrowIfFailed();
-    if (!parsed) throw MachineFileError(position.line, "the file could not be parsed");
+    if (!parsed)
+        throw MachineFileError(1 + static_cast<int>(std::count(text.data(), position.next, '\n')),
+                               "the file could not be parsed");
     return result;
 }
 

@@ -36,8 +36,11 @@ struct JsonWithLines {
 };
 
 // Throws MachineFileError for a syntax error or a duplicate member name.
-// The result refers to `text`.
+// The result refers to `text`. Text in the common form is read by a parser
+// of our own; the rest, and every error, by the JSON library.
 JsonWithLines ParseJsonWithLines(std::string_view text);
+// The same by the JSON library alone, to hold the two to the same results.
+JsonWithLines ParseJsonWithLibrary(std::string_view text);
 
 // "/" + the member name with '~' and '/' escaped as a JSON pointer needs.
 std::string PointerToken(std::string_view member);
