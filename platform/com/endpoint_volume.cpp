@@ -2,7 +2,6 @@
 // mute, read from the snapshot and changed through the audio system.
 #include <cmath>
 #include <memory>
-#include <vector>
 
 #include "com_object.h"
 #include "core_audio/endpoint_volume.h"
