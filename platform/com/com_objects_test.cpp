@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,17 +17,39 @@
 namespace platform {
 namespace {
 
-// The smallest backend: a snapshot in memory, and a record of the changes.
+// Counts the subscriptions alive.
+struct CountedSubscription final : Subscription {
+    explicit CountedSubscription(int& live) : live(live) { ++live; }
+    ~CountedSubscription() override { --live; }
+    int& live;
+};
+
+// The smallest backend: a snapshot in memory, a record of the changes, and
+// a count of the reads and subscriptions; the test plays the backend's
+// thread through `listener`.
 struct TestSystem final : AudioSystem {
     HRESULT readResult = S_OK;
     HRESULT changeResult = S_OK;
+    HRESULT subscribeResult = S_OK;
     Snapshot snapshot;
     std::vector<std::wstring> changes;
     const FaultHook* hook = nullptr;
+    int reads = 0;
+    int subscribes = 0;
+    int liveSubscriptions = 0;
+    ChangeListener* listener = nullptr;
 
     HRESULT ReadSnapshot(Snapshot& out) override {
+        ++reads;
         if (SUCCEEDED(readResult)) out = snapshot;
         return readResult;
+    }
+    HRESULT Subscribe(ChangeListener& to, std::unique_ptr<Subscription>& subscription) override {
+        ++subscribes;
+        if (FAILED(subscribeResult)) return subscribeResult;
+        listener = &to;
+        subscription = std::make_unique<CountedSubscription>(liveSubscriptions);
+        return S_OK;
     }
     HRESULT SetDefaultEndpoint(std::wstring_view id, ERole role) override {
         changes.push_back(L"default " + std::wstring(id) + L" " + std::to_wstring(role));
@@ -230,6 +253,160 @@ TEST_F(ComStandIn, HookDecidesBeforeTheCall) {
                                                    "CoCreateInstance(CPolicyConfigVista)",
                                                    "IPolicyConfigVista::SetDefaultEndpoint"}));
     current->hook = nullptr;
+}
+
+// Test parties of the change subscription. They are not deleted by
+// Release: the count of references shows what the stand-in still holds.
+template <class I>
+struct Unknown : I {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references; }
+    ULONG references = 1;
+};
+
+struct TestClient final : Unknown<IMMNotificationClient> {
+    std::vector<std::wstring> told;
+    HRESULT STDMETHODCALLTYPE OnDeviceStateChanged(LPCWSTR id, DWORD) override { return Record(L"state ", id); }
+    HRESULT STDMETHODCALLTYPE OnDeviceAdded(LPCWSTR id) override { return Record(L"added ", id); }
+    HRESULT STDMETHODCALLTYPE OnDeviceRemoved(LPCWSTR id) override { return Record(L"removed ", id); }
+    HRESULT STDMETHODCALLTYPE OnDefaultDeviceChanged(EDataFlow, ERole, LPCWSTR id) override {
+        return Record(L"default ", id);
+    }
+    HRESULT STDMETHODCALLTYPE OnPropertyValueChanged(LPCWSTR, const PROPERTYKEY) override { return S_OK; }
+    HRESULT Record(const wchar_t* what, LPCWSTR id) {
+        told.push_back(what + std::wstring(id != nullptr ? id : L"none"));
+        return S_OK;
+    }
+};
+
+struct TestCallback final : Unknown<CoreAudio::IAudioEndpointVolumeCallback> {
+    std::vector<long> levels;  // in hundredths
+    std::function<void()> onNotify;
+    HRESULT STDMETHODCALLTYPE OnNotify(CoreAudio::AudioVolumeNotificationData* data) override {
+        levels.push_back(std::lround(data->masterVolume * 100));
+        if (onNotify) onNotify();
+        return S_OK;
+    }
+};
+
+class ChangeSubscription : public ComStandIn {
+protected:
+    void SetUp() override {
+        ComStandIn::SetUp();
+        Endpoint a;
+        a.id = L"a";
+        Endpoint b = a;
+        b.id = L"b";
+        current->snapshot.endpoints = {a, b};
+        current->snapshot.defaults[eRender].fill(0);
+        ASSERT_EQ(CoCreateInstance(CoreAudio::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL,
+                                   CoreAudio::kIidMMDeviceEnumerator, enumerator.Put()),
+                  S_OK);
+    }
+
+    // A volume object of its own for endpoint `id`.
+    CoreAudio::IAudioEndpointVolume* Volume(const wchar_t* id) {
+        Ref<IMMDevice> device;
+        EXPECT_EQ(enumerator->GetDevice(id, &device.p), S_OK);
+        CoreAudio::IAudioEndpointVolume* volume = nullptr;
+        EXPECT_EQ(device->Activate(CoreAudio::kIidAudioEndpointVolume, CLSCTX_ALL, nullptr,
+                                   reinterpret_cast<void**>(&volume)),
+                  S_OK);
+        return volume;
+    }
+
+    Ref<IMMDeviceEnumerator> enumerator;
+};
+
+// One client and three volume callbacks share one subscription and one read
+// per change; each callback hears its own endpoint only, once.
+TEST_F(ChangeSubscription, EveryPartySharesOneSubscription) {
+    TestClient client;
+    ASSERT_EQ(enumerator->RegisterEndpointNotificationCallback(&client), S_OK);
+    Ref<CoreAudio::IAudioEndpointVolume> volumes[] = {{Volume(L"a")}, {Volume(L"a")}, {Volume(L"b")}};
+    TestCallback callbacks[3];
+    const int readsBefore = current->reads;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(volumes[i]->RegisterControlChangeNotify(&callbacks[i]), S_OK);
+    EXPECT_EQ(current->subscribes, 1);
+    EXPECT_EQ(current->liveSubscriptions, 1);
+    EXPECT_EQ(current->reads, readsBefore);  // the baseline held is shared
+
+    current->snapshot.endpoints[0].level = 0.5f;
+    current->snapshot.defaults[eRender] = {1, 0, 0};
+    current->listener->Changed();
+    EXPECT_EQ(current->reads, readsBefore + 1);
+    EXPECT_EQ(callbacks[0].levels, std::vector<long>{50});
+    EXPECT_EQ(callbacks[1].levels, std::vector<long>{50});
+    EXPECT_TRUE(callbacks[2].levels.empty());
+    EXPECT_EQ(client.told, std::vector<std::wstring>{L"default b"});
+
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(volumes[i]->UnregisterControlChangeNotify(&callbacks[i]), S_OK);
+    EXPECT_EQ(volumes[0]->UnregisterControlChangeNotify(&callbacks[0]), kNotFound);
+    EXPECT_EQ(current->liveSubscriptions, 1);
+    EXPECT_EQ(enumerator->UnregisterEndpointNotificationCallback(&client), S_OK);
+    EXPECT_EQ(current->liveSubscriptions, 0);
+    for (const auto& callback : callbacks) EXPECT_EQ(callback.references, 1u);
+    EXPECT_EQ(client.references, 1u);
+
+    ASSERT_EQ(enumerator->RegisterEndpointNotificationCallback(&client), S_OK);
+    EXPECT_EQ(current->subscribes, 2);
+    EXPECT_EQ(current->liveSubscriptions, 1);
+    EXPECT_EQ(enumerator->UnregisterEndpointNotificationCallback(&client), S_OK);
+    EXPECT_EQ(current->liveSubscriptions, 0);
+}
+
+// A party may be unregistered from inside a callback: told nothing more from
+// then on, even of the change being told, and the last one to go that way
+// leaves nothing behind.
+TEST_F(ChangeSubscription, PartyMayLeaveFromACallback) {
+    Ref<CoreAudio::IAudioEndpointVolume> volume{Volume(L"a")};
+    TestCallback first;
+    TestCallback second;
+    first.onNotify = [&] {
+        const HRESULT expected = first.levels.size() == 1 ? S_OK : kNotFound;
+        EXPECT_EQ(volume->UnregisterControlChangeNotify(&second), expected);
+        if (first.levels.size() == 2) {
+            EXPECT_EQ(volume->UnregisterControlChangeNotify(&first), S_OK);
+        }
+    };
+    ASSERT_EQ(volume->RegisterControlChangeNotify(&first), S_OK);
+    ASSERT_EQ(volume->RegisterControlChangeNotify(&second), S_OK);
+    for (const float level : {0.25f, 0.5f, 0.75f}) {
+        current->snapshot.endpoints[0].level = level;
+        current->listener->Changed();
+    }
+    EXPECT_EQ(first.levels, (std::vector<long>{25, 50}));
+    EXPECT_TRUE(second.levels.empty());
+    EXPECT_EQ(first.references, 1u);
+    EXPECT_EQ(second.references, 1u);
+    // The next registration starts afresh; the last to leave ends it all.
+    ASSERT_EQ(volume->RegisterControlChangeNotify(&second), S_OK);
+    EXPECT_EQ(current->subscribes, 2);
+    EXPECT_EQ(volume->UnregisterControlChangeNotify(&second), S_OK);
+    EXPECT_EQ(current->liveSubscriptions, 0);
+}
+
+// A registration that fails leaves no subscription and no reference behind.
+TEST_F(ChangeSubscription, FailedRegistrationLeavesNothing) {
+    struct Row {
+        const char* label;
+        HRESULT subscribe;
+        HRESULT read;
+    };
+    for (const Row row : {Row{"subscribe", E_NOTIMPL, S_OK}, Row{"baseline", S_OK, E_FAIL}}) {
+        SCOPED_TRACE(row.label);
+        current->subscribeResult = row.subscribe;
+        current->readResult = row.read;
+        TestClient client;
+        EXPECT_EQ(enumerator->RegisterEndpointNotificationCallback(&client), FAILED(row.subscribe) ? row.subscribe : row.read);
+        EXPECT_EQ(current->liveSubscriptions, 0);
+        EXPECT_EQ(client.references, 1u);
+        EXPECT_EQ(enumerator->UnregisterEndpointNotificationCallback(&client), kNotFound);
+    }
 }
 
 }  // namespace

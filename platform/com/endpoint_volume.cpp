@@ -2,12 +2,12 @@
 // mute, read from the snapshot and changed through the audio system.
 #include <cmath>
 #include <memory>
-#include <vector>
 
 #include "com_object.h"
 #include "core_audio/endpoint_volume.h"
 #include "core_audio/identifiers.h"
 #include "objects.h"
+#include "registrations.h"
 #include "volume_notifier.h"
 
 namespace platform {
@@ -56,22 +56,13 @@ public:
         if (callback == nullptr) return E_POINTER;
         if (const auto fault = device_.Fault("IAudioEndpointVolume::RegisterControlChangeNotify")) return fault->hr;
         return Guarded([&] {
-            auto notifier = std::make_unique<VolumeNotifier>(device_.session.system, device_.Get().id, callback);
-            const HRESULT hr = notifier->Start();
-            if (SUCCEEDED(hr)) notifiers_.push_back(std::move(notifier));
-            return hr;
+            return notifiers_.Add(device_.session.system, std::make_shared<VolumeNotifier>(device_.Get().id, callback));
         });
     }
 
     HRESULT STDMETHODCALLTYPE UnregisterControlChangeNotify(CoreAudio::IAudioEndpointVolumeCallback* callback) override {
         if (callback == nullptr) return E_POINTER;
-        for (auto it = notifiers_.begin(); it != notifiers_.end(); ++it) {
-            if ((*it)->Callback() == callback) {
-                notifiers_.erase(it);
-                return S_OK;
-            }
-        }
-        return kNotFound;
+        return notifiers_.Remove(callback);
     }
 
     // The rest of the interface is not offered by the stand-in.
@@ -104,7 +95,7 @@ private:
     DeviceRef device_;
     float level_;
     bool muted_;
-    std::vector<std::unique_ptr<VolumeNotifier>> notifiers_;
+    Registrations notifiers_;
 };
 
 }  // namespace

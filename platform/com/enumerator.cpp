@@ -6,6 +6,7 @@
 #include "core_audio/identifiers.h"
 #include "endpoint_notifier.h"
 #include "objects.h"
+#include "registrations.h"
 
 namespace platform {
 
@@ -86,23 +87,12 @@ public:
         CallSite site;
         site.call = "IMMDeviceEnumerator::RegisterEndpointNotificationCallback";
         if (const auto fault = session_.Fault(site)) return fault->hr;
-        return Guarded([&] {
-            auto notifier = std::make_unique<EndpointNotifier>(session_.system, client);
-            const HRESULT hr = notifier->Start();
-            if (SUCCEEDED(hr)) notifiers_.push_back(std::move(notifier));
-            return hr;
-        });
+        return Guarded([&] { return notifiers_.Add(session_.system, std::make_shared<EndpointNotifier>(client)); });
     }
 
     HRESULT STDMETHODCALLTYPE UnregisterEndpointNotificationCallback(IMMNotificationClient* client) override {
         if (client == nullptr) return E_POINTER;
-        for (auto it = notifiers_.begin(); it != notifiers_.end(); ++it) {
-            if ((*it)->Client() == client) {
-                notifiers_.erase(it);
-                return S_OK;
-            }
-        }
-        return kNotFound;
+        return notifiers_.Remove(client);
     }
 
     HRESULT STDMETHODCALLTYPE Run(void*) override {
@@ -117,7 +107,7 @@ private:
     Session session_;
     // Registered clients, told of changes until unregistered or until this
     // enumerator goes.
-    std::vector<std::unique_ptr<EndpointNotifier>> notifiers_;
+    Registrations notifiers_;
 };
 
 }  // namespace
