@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process time of `endpointctl get --format JSON` on a private
 # PulseAudio server with SINKS null sinks (2 x SINKS endpoints: each sink and
-# its monitor source), paired in one hyperfine run with:
+# its monitor source), paired in ten rounds that take turns with:
 #
 #   bare     bench/bare_pulse_list.c: one connection, server info, every sink
 #            and source asked for at once, names and descriptions printed;
@@ -15,6 +15,8 @@
 # Usage: bench/pulse_get_vs_bare.sh [BUILD_DIR] [RUNS] [SINKS]  (default ./build, 100, 200)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=bench/rounds.sh
+source "$root/bench/rounds.sh"
 build="$(realpath -m "${1:-$root/build}")"
 runs="${2:-100}"
 sinks="${3:-200}"
@@ -57,11 +59,11 @@ printed="$(env "${env_words[@]}" "$bare" | wc -l)"
 
 # `env` starts every command the same way, so it weighs equally on all sides.
 prefix="env ${env_words[*]}"
-hyperfine -N --warmup 10 --runs "$runs" --export-json "$work/times.json" \
+hyperfine_rounds "$work/times.json" 10 "$runs" 2 \
   --command-name endpointctl "$prefix $program get --format JSON" \
   --command-name bare "$prefix $bare" \
   --command-name pactl "$prefix pactl -f json list sinks" \
-  --command-name no-trace "$prefix $no_trace get --format JSON" >&2
+  --command-name no-trace "$prefix $no_trace get --format JSON"
 
 median() { jq -r --arg name "$1" '.results[] | select(.command == $name) | .median' "$work/times.json"; }
 ours="$(median endpointctl)"

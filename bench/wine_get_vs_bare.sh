@@ -3,7 +3,7 @@
 # against bench/bare_core_audio.c, a bare Windows program of our own that
 # makes the same Core Audio calls (enumerate, each endpoint's ID, state, flow
 # and property store with four properties, six default look-ups) and prints
-# them; paired in one hyperfine run, on a private PulseAudio server with
+# them; paired in ten rounds that take turns, on a private PulseAudio server with
 # SINKS null sinks (2 x SINKS endpoints), in a fresh Wine prefix whose
 # Core Audio talks to that server. Goal: ratio of medians <= 1.1.
 #
@@ -11,6 +11,8 @@
 #        (default ./build-windows, 60, 20; scripts/build-windows.sh builds it)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=bench/rounds.sh
+source "$root/bench/rounds.sh"
 windows_build="$(realpath -m "${1:-$root/build-windows}")"
 runs="${2:-60}"
 sinks="${3:-20}"
@@ -64,22 +66,13 @@ if ((listed < 2 * sinks)) || [[ "$printed" != "$listed" ]]; then
 fi
 
 # Wine's own start-up and its server vary by hundreds of milliseconds from
-# one run to the next, and drift; rounds that take turns keep that drift from
-# falling on one side. All the times of a side count for its median.
-rounds=10
-per_round=$(( (runs + rounds - 1) / rounds ))
-for ((round = 0; round < rounds; round++)); do
-  hyperfine -N --warmup 1 --runs "$per_round" --export-json "$work/round-$round.json" \
-    --command-name endpointctl "wine $program get --format JSON" \
-    --command-name bare "wine $bare" >/dev/null 2>&1
-done
-jq -s '{results: [group_by(.command)[] | {command: .[0].command, times: [.[].times[]]}
-        | .times |= sort | .median = (.times | if length % 2 == 1 then .[length / 2 | floor]
-                                       else (.[length / 2 - 1] + .[length / 2]) / 2 end)]}' \
-  <(jq -c '.results[]' "$work"/round-*.json) >"$work/times.json"
+# one run to the next; ten rounds take turns.
+hyperfine_rounds "$work/times.json" 10 "$runs" 1 \
+  --command-name endpointctl "wine $program get --format JSON" \
+  --command-name bare "wine $bare"
 
 median() { jq -r --arg name "$1" '.results[] | select(.command == $name) | .median' "$work/times.json"; }
 echo
-awk -v n="$listed" -v runs="$((rounds * per_round))" -v a="$(median endpointctl)" -v b="$(median bare)" 'BEGIN {
+awk -v n="$listed" -v runs="$(jq '.results[0].times | length' "$work/times.json")" -v a="$(median endpointctl)" -v b="$(median bare)" 'BEGIN {
   printf "%d endpoints under Wine, medians of %d runs: endpointctl.exe %.1f ms, bare %.1f ms, ratio %.3f\n",
          n, runs, a * 1000, b * 1000, a / b }'
