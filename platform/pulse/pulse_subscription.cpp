@@ -6,6 +6,7 @@
 
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/introspect.h>
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
@@ -126,8 +127,26 @@ private:
         }
     }
 
-    static void OnEvent(pa_context*, pa_subscription_event_type_t, std::uint32_t, void* self) {
+    // The server tells of a change in bursts (a sink loaded is the sink, its
+    // monitor source and often the server's defaults). The first event of a
+    // burst sends a question down this connection; the server answers it
+    // after every event it sent before, so the listener hears once for them
+    // all and reads the endpoints once rather than once an event.
+    static void OnEvent(pa_context* context, pa_subscription_event_type_t, std::uint32_t, void* self) {
         auto* subscription = static_cast<ServerSubscription*>(self);
+        if (subscription->phase_ != Phase::Running || subscription->asked_) return;
+        pa_operation* operation = pa_context_get_server_info(context, &ServerSubscription::OnAnswer, self);
+        if (operation == nullptr) {
+            subscription->listener_.Changed();  // told at once, as without the question
+            return;
+        }
+        pa_operation_unref(operation);
+        subscription->asked_ = true;
+    }
+
+    static void OnAnswer(pa_context*, const pa_server_info*, void* self) {
+        auto* subscription = static_cast<ServerSubscription*>(self);
+        subscription->asked_ = false;
         if (subscription->phase_ == Phase::Running) subscription->listener_.Changed();
     }
 
@@ -141,6 +160,7 @@ private:
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_time_event* deadline_ = nullptr;
+    bool asked_ = false;  // a burst's question is on its way
     Phase phase_ = Phase::Connecting;
     std::string failure_;
 };
