@@ -359,6 +359,29 @@ TEST_F(ChangeSubscription, EveryPartySharesOneSubscription) {
     EXPECT_EQ(current->liveSubscriptions, 0);
 }
 
+// A backend that read the endpoints itself hands them over with the change:
+// the parties are told from that, and nothing is read again.
+TEST_F(ChangeSubscription, ChangeWithItsEndpointsIsToldWithoutARead) {
+    TestClient client;
+    ASSERT_EQ(enumerator->RegisterEndpointNotificationCallback(&client), S_OK);
+    Ref<CoreAudio::IAudioEndpointVolume> volume{Volume(L"b")};
+    TestCallback callback;
+    ASSERT_EQ(volume->RegisterControlChangeNotify(&callback), S_OK);
+    const int readsBefore = current->reads;
+
+    Snapshot after = current->snapshot;
+    after.endpoints[1].level = 0.25f;
+    after.endpoints.erase(after.endpoints.begin());
+    after.defaults[eRender].fill(0);
+    current->listener->ChangedTo(std::move(after));
+    EXPECT_EQ(current->reads, readsBefore);
+    EXPECT_EQ(callback.levels, std::vector<long>{25});
+    EXPECT_EQ(client.told, (std::vector<std::wstring>{L"default b", L"default b", L"default b", L"removed a"}));
+
+    EXPECT_EQ(volume->UnregisterControlChangeNotify(&callback), S_OK);
+    EXPECT_EQ(enumerator->UnregisterEndpointNotificationCallback(&client), S_OK);
+}
+
 // A party may be unregistered from inside a callback: told nothing more from
 // then on, even of the change being told, and the last one to go that way
 // leaves nothing behind.

@@ -134,18 +134,30 @@ void SharedSubscription::Changed() {
         Snapshot current;
         // A failed look tells nothing; the next change is told against the
         // last endpoints seen, so nothing is lost or told twice.
-        if (FAILED(ReadCurrentSnapshot(current))) return S_OK;
-        const std::vector<EndpointChange> changes = ChangesBetween(*baseline_, current);
-        baseline_ = std::move(current);
-        // A party may come or go while told: one added is told from the next
-        // change on, one removed nothing more.
-        const auto parties = recipients_;
-        TellingScope telling(telling_);
-        for (const EndpointChange& change : changes)
-            for (const auto& party : parties)
-                if (Registered(party.get())) party->Tell(change);
+        if (SUCCEEDED(ReadCurrentSnapshot(current))) TellLocked(std::move(current));
         return S_OK;
     });
+}
+
+void SharedSubscription::ChangedTo(Snapshot&& current) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!running_ || lost_ || recipients_.empty()) return;
+    Guarded([&] {
+        TellLocked(std::move(current));
+        return S_OK;
+    });
+}
+
+void SharedSubscription::TellLocked(Snapshot&& current) {
+    const std::vector<EndpointChange> changes = ChangesBetween(*baseline_, current);
+    baseline_ = std::move(current);
+    // A party may come or go while told: one added is told from the next
+    // change on, one removed nothing more.
+    const auto parties = recipients_;
+    TellingScope telling(telling_);
+    for (const EndpointChange& change : changes)
+        for (const auto& party : parties)
+            if (Registered(party.get())) party->Tell(change);
 }
 
 void SharedSubscription::Lost(HRESULT hr) {

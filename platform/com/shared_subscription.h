@@ -41,6 +41,7 @@ public:
     void Remove(const ChangeRecipient& recipient);
 
     void Changed() override;
+    void ChangedTo(Snapshot&& current) override;
     void Lost(HRESULT hr) override;
 
 private:
@@ -49,6 +50,9 @@ private:
     // Whether the calling thread is telling a change (and holds mutex_).
     bool Telling() const { return telling_.load() == std::this_thread::get_id(); }
     bool Registered(const ChangeRecipient* recipient) const;
+    // With mutex_ held: tells every party what changed from the baseline to
+    // `current`, which becomes the baseline.
+    void TellLocked(Snapshot&& current);
     // With mutex_ held: takes the baseline held, or reads the first.
     HRESULT AddLocked(std::shared_ptr<ChangeRecipient> recipient);
     // With lifecycle_ held and mutex_ not: ends the backend's subscription.

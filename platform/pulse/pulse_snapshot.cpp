@@ -1,5 +1,10 @@
 #include "pulse_snapshot.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/operation.h>
 
@@ -9,33 +14,46 @@ namespace platform::pulse {
 
 namespace {
 
+// The three answers as they come, put together once the last is in. Owned by
+// the pending queries: the last one to finish, or to be dropped, frees it.
 struct Queries {
-    Connection* connection;
-    Snapshot* snapshot;
+    SnapshotDone done;
+    Snapshot snapshot;
     std::vector<Endpoint> sinks;
     std::vector<Endpoint> sources;
-    int pending = 0;
+    int pending = 3;
+    bool failed = false;
+
+    void Fail(pa_context* context, const char* what) {
+        if (failed) return;
+        failed = true;
+        const char* reason = pa_strerror(pa_context_errno(context));
+        done(false, {}, std::string(what) + ": " + (reason != nullptr ? reason : "unknown error"));
+    }
 
     void Done() {
-        if (--pending == 0) connection->Finish();
+        if (--pending > 0 || failed) return;
+        snapshot.endpoints = std::move(sinks);
+        for (auto& source : sources) snapshot.endpoints.push_back(std::move(source));
+        done(true, std::move(snapshot), {});
     }
 };
 
-void OnServerInfo(pa_context*, const pa_server_info* info, void* data) {
+void OnServerInfo(pa_context* context, const pa_server_info* info, void* data) {
     auto* queries = static_cast<Queries*>(data);
     if (info == nullptr) {
-        queries->connection->FailWithServerError("the audio server did not tell its defaults");
+        queries->Fail(context, "the audio server did not tell its defaults");
         return;
     }
-    if (info->default_sink_name != nullptr) queries->snapshot->defaultSink = info->default_sink_name;
-    if (info->default_source_name != nullptr) queries->snapshot->defaultSource = info->default_source_name;
+    if (info->default_sink_name != nullptr) queries->snapshot.defaultSink = info->default_sink_name;
+    if (info->default_source_name != nullptr) queries->snapshot.defaultSource = info->default_source_name;
     queries->Done();
 }
 
-void OnSink(pa_context*, const pa_sink_info* info, int last, void* data) {
+void OnSink(pa_context* context, const pa_sink_info* info, int last, void* data) {
     auto* queries = static_cast<Queries*>(data);
     if (last < 0) {
-        queries->connection->FailWithServerError("the audio server did not list its sinks");
+        queries->Fail(context, "the audio server did not list its sinks");
     } else if (last > 0) {
         queries->Done();
     } else if (info != nullptr) {
@@ -43,10 +61,10 @@ void OnSink(pa_context*, const pa_sink_info* info, int last, void* data) {
     }
 }
 
-void OnSource(pa_context*, const pa_source_info* info, int last, void* data) {
+void OnSource(pa_context* context, const pa_source_info* info, int last, void* data) {
     auto* queries = static_cast<Queries*>(data);
     if (last < 0) {
-        queries->connection->FailWithServerError("the audio server did not list its sources");
+        queries->Fail(context, "the audio server did not list its sources");
     } else if (last > 0) {
         queries->Done();
     } else if (info != nullptr) {
@@ -54,29 +72,49 @@ void OnSource(pa_context*, const pa_source_info* info, int last, void* data) {
     }
 }
 
-// The operation reports through its callback; our reference is not needed.
-bool Issued(pa_operation* operation) {
-    if (operation == nullptr) return false;
-    pa_operation_unref(operation);
-    return true;
-}
-
 }  // namespace
 
-bool TakeSnapshot(Connection& connection, Snapshot& snapshot) {
-    // Operations still pending when Run ends are cancelled when the
-    // connection closes, so their callbacks never see `queries` again.
-    Queries queries{&connection, &snapshot, {}, {}, 3};
-    pa_context* context = connection.Context();
-    if (!Issued(pa_context_get_server_info(context, &OnServerInfo, &queries)) ||
-        !Issued(pa_context_get_sink_info_list(context, &OnSink, &queries)) ||
-        !Issued(pa_context_get_source_info_list(context, &OnSource, &queries))) {
-        connection.FailWithServerError("cannot query the audio server");
+bool QuerySnapshot(pa_context* context, SnapshotDone done) {
+    // libpulse never frees an operation's user data, and the three answers
+    // may end in any order, answered or dropped with the context: each
+    // operation holds a share of the queries until it ends.
+    auto queries = std::make_shared<Queries>();
+    queries->done = std::move(done);
+    pa_operation* operations[] = {
+        pa_context_get_server_info(context, &OnServerInfo, queries.get()),
+        pa_context_get_sink_info_list(context, &OnSink, queries.get()),
+        pa_context_get_source_info_list(context, &OnSource, queries.get()),
+    };
+    bool sent = true;
+    for (pa_operation* operation : operations) sent = sent && operation != nullptr;
+    // Nothing is told for a set sent only in part.
+    if (!sent) queries->failed = true;
+    for (pa_operation* operation : operations) {
+        if (operation == nullptr) continue;
+        pa_operation_set_state_callback(
+            operation,
+            [](pa_operation* ended, void* share) {
+                if (pa_operation_get_state(ended) != PA_OPERATION_RUNNING)
+                    delete static_cast<std::shared_ptr<Queries>*>(share);
+            },
+            new std::shared_ptr<Queries>(queries));
+        if (!sent) pa_operation_cancel(operation);
+        pa_operation_unref(operation);
     }
-    if (!connection.Run()) return false;
-    snapshot.endpoints = std::move(queries.sinks);
-    for (auto& source : queries.sources) snapshot.endpoints.push_back(std::move(source));
-    return true;
+    return sent;
+}
+
+bool TakeSnapshot(Connection& connection, Snapshot& snapshot) {
+    const bool sent = QuerySnapshot(connection.Context(), [&](bool ok, Snapshot&& taken, const std::string& error) {
+        if (!ok) {
+            connection.Fail(error);
+            return;
+        }
+        snapshot = std::move(taken);
+        connection.Finish();
+    });
+    if (!sent) connection.FailWithServerError("cannot query the audio server");
+    return connection.Run();
 }
 
 }  // namespace platform::pulse

@@ -6,13 +6,14 @@
 
 #include <pulse/context.h>
 #include <pulse/error.h>
-#include <pulse/introspect.h>
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
 
 #include "pulse_connection.h"
+#include "pulse_mapping.h"
 #include "pulse_report.h"
+#include "pulse_snapshot.h"
 
 namespace platform::pulse {
 
@@ -129,25 +130,24 @@ private:
 
     // The server tells of a change in bursts (a sink loaded is the sink, its
     // monitor source and often the server's defaults). The first event of a
-    // burst sends a question down this connection; the server answers it
-    // after every event it sent before, so the listener hears once for them
-    // all and reads the endpoints once rather than once an event.
+    // burst reads the endpoints down this same connection; the server
+    // answers after every event it sent before, so the listener hears once
+    // for them all, and no connection is opened for the look.
     static void OnEvent(pa_context* context, pa_subscription_event_type_t, std::uint32_t, void* self) {
         auto* subscription = static_cast<ServerSubscription*>(self);
         if (subscription->phase_ != Phase::Running || subscription->asked_) return;
-        pa_operation* operation = pa_context_get_server_info(context, &ServerSubscription::OnAnswer, self);
-        if (operation == nullptr) {
-            subscription->listener_.Changed();  // told at once, as without the question
-            return;
-        }
-        pa_operation_unref(operation);
-        subscription->asked_ = true;
-    }
-
-    static void OnAnswer(pa_context*, const pa_server_info*, void* self) {
-        auto* subscription = static_cast<ServerSubscription*>(self);
-        subscription->asked_ = false;
-        if (subscription->phase_ == Phase::Running) subscription->listener_.Changed();
+        // The subscription outlives its queries: closing drops them unanswered.
+        subscription->asked_ = QuerySnapshot(context, [subscription](bool ok, Snapshot&& server, const std::string&) {
+            subscription->asked_ = false;
+            if (subscription->phase_ != Phase::Running) return;
+            // A failed look is told as a bare change: the listener looks itself.
+            if (ok) {
+                subscription->listener_.ChangedTo(SnapshotFromServer(server));
+            } else {
+                subscription->listener_.Changed();
+            }
+        });
+        if (!subscription->asked_) subscription->listener_.Changed();
     }
 
     static void OnDeadline(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
@@ -160,7 +160,7 @@ private:
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_time_event* deadline_ = nullptr;
-    bool asked_ = false;  // a burst's question is on its way
+    bool asked_ = false;  // a burst's look is on its way
     Phase phase_ = Phase::Connecting;
     std::string failure_;
 };

@@ -71,6 +71,12 @@ public:
     virtual ~ChangeListener() = default;
     // The endpoints may have changed: a snapshot read now shows how.
     virtual void Changed() = 0;
+    // The endpoints changed, and the backend read them as they are now over
+    // its own connection, sparing the listener a connection of its own.
+    virtual void ChangedTo(Snapshot&& current) {
+        (void)current;
+        Changed();
+    }
     // No word will come any more: the source of the endpoints went away.
     virtual void Lost(HRESULT hr) = 0;
 };
