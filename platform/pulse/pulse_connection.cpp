@@ -2,8 +2,9 @@
 
 #include <sys/time.h>
 
-#include <pulse/error.h>
 #include <pulse/timeval.h>
+
+#include "pulse_report.h"
 
 namespace platform::pulse {
 
@@ -40,7 +41,7 @@ bool Connection::Connect() {
     }
     pa_context_set_state_callback(context_, &Connection::OnStateChange, this);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        error_ = "cannot reach the audio server: " + ServerError();
+        error_ = "cannot reach the audio server: " + ContextError(context_);
         return false;
     }
     return Run();
@@ -66,12 +67,7 @@ void Connection::Fail(std::string message) {
     error_ = std::move(message);
 }
 
-void Connection::FailWithServerError(const std::string& what) { Fail(what + ": " + ServerError()); }
-
-std::string Connection::ServerError() const {
-    const char* text = pa_strerror(pa_context_errno(context_));
-    return text != nullptr ? text : "unknown error";
-}
+void Connection::FailWithServerError(const std::string& what) { Fail(what + ": " + ContextError(context_)); }
 
 void Connection::OnStateChange(pa_context* context, void* self) {
     auto* connection = static_cast<Connection*>(self);

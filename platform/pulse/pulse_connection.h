@@ -43,7 +43,6 @@ private:
     static void OnStateChange(pa_context* context, void* self);
     static void OnDeadline(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
                            void* self);
-    std::string ServerError() const;
 
     std::chrono::milliseconds timeout_;
     pa_mainloop* loop_ = nullptr;

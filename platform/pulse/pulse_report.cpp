@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <string>
 
+#include <pulse/error.h>
+
 namespace platform::pulse {
 
 void ReportServerProblem(std::string_view message) {
@@ -19,6 +21,11 @@ void ReportServerProblem(std::string_view message) {
         if (written <= 0) return;
         done += static_cast<std::size_t>(written);
     }
+}
+
+std::string ContextError(pa_context* context) {
+    const char* text = pa_strerror(pa_context_errno(context));
+    return text != nullptr ? text : "unknown error";
 }
 
 }  // namespace platform::pulse

@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/operation.h>
 
 #include "pulse_mapping.h"
+#include "pulse_report.h"
 
 namespace platform::pulse {
 
@@ -27,8 +27,7 @@ struct Queries {
     void Fail(pa_context* context, const char* what) {
         if (failed) return;
         failed = true;
-        const char* reason = pa_strerror(pa_context_errno(context));
-        done(false, {}, std::string(what) + ": " + (reason != nullptr ? reason : "unknown error"));
+        done(false, {}, std::string(what) + ": " + ContextError(context));
     }
 
     void Done() {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include <pulse/context.h>
-#include <pulse/error.h>
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
@@ -54,13 +53,13 @@ public:
         pa_context_set_state_callback(context_, &ServerSubscription::OnState, this);
         pa_context_set_subscribe_callback(context_, &ServerSubscription::OnEvent, this);
         if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-            return FailLocked("cannot reach the audio server: " + ServerError());
+            return FailLocked("cannot reach the audio server: " + ContextError(context_));
         while (phase_ == Phase::Connecting) pa_threaded_mainloop_wait(loop_);
         if (phase_ != Phase::Subscribing) return FailLocked(failure_);
         const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
                                                               PA_SUBSCRIPTION_MASK_SERVER);
         pa_operation* operation = pa_context_subscribe(context_, mask, &ServerSubscription::OnSubscribed, this);
-        if (operation == nullptr) return FailLocked("cannot subscribe to the audio server's events: " + ServerError());
+        if (operation == nullptr) return FailLocked("cannot subscribe to the audio server's events: " + ContextError(context_));
         while (phase_ == Phase::Subscribing) pa_threaded_mainloop_wait(loop_);
         pa_operation_unref(operation);
         if (phase_ != Phase::Running) return FailLocked(failure_);
@@ -80,11 +79,6 @@ private:
     HRESULT FailLocked(const std::string& message) {
         pa_threaded_mainloop_unlock(loop_);
         return Fail(message);
-    }
-
-    std::string ServerError() const {
-        const char* text = pa_strerror(pa_context_errno(context_));
-        return text != nullptr ? text : "unknown error";
     }
 
     void Failed(std::string message) {
@@ -109,7 +103,7 @@ private:
                 subscription->phase_ = Phase::Failed;
                 subscription->listener_.Lost(E_FAIL);
             } else if (subscription->phase_ != Phase::Closing) {
-                subscription->Failed("cannot reach the audio server: " + subscription->ServerError());
+                subscription->Failed("cannot reach the audio server: " + ContextError(subscription->context_));
             }
             break;
         default:
@@ -124,7 +118,7 @@ private:
             subscription->phase_ = Phase::Running;
             pa_threaded_mainloop_signal(subscription->loop_, 0);
         } else {
-            subscription->Failed("the audio server refused the subscription: " + subscription->ServerError());
+            subscription->Failed("the audio server refused the subscription: " + ContextError(subscription->context_));
         }
     }
 
