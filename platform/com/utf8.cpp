@@ -100,12 +100,6 @@ std::wstring DecodeUtf8(std::string_view text) {
     return out;
 }
 
-std::string EncodeUtf8(std::wstring_view text) {
-    std::string out;
-    AppendUtf8(out, text);
-    return out;
-}
-
 char* EncodeUtf8Into(std::wstring_view text, char* to) {
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -128,11 +122,10 @@ char* EncodeUtf8Into(std::wstring_view text, char* to) {
     return to;
 }
 
-void AppendUtf8(std::string& out, std::wstring_view text) {
-    const std::size_t at = out.size();
-    out.resize(at + text.size() * kMaxUtf8BytesPerWideChar);
-    char* end = EncodeUtf8Into(text, out.data() + at);
-    out.resize(static_cast<std::size_t>(end - out.data()));
+std::string EncodeUtf8(std::wstring_view text) {
+    std::string out(text.size() * kMaxUtf8BytesPerWideChar, '\0');
+    out.resize(static_cast<std::size_t>(EncodeUtf8Into(text, out.data()) - out.data()));
+    return out;
 }
 
 }  // namespace platform

@@ -10,9 +10,6 @@ namespace platform {
 
 std::wstring DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::wstring_view text);
-// Appends the UTF-8 form of `text` to `out`, for writers that build one buffer.
-void AppendUtf8(std::string& out, std::wstring_view text);
-
 // The most bytes one wide character takes in UTF-8.
 inline constexpr std::size_t kMaxUtf8BytesPerWideChar = 4;
 // Writes the UTF-8 form of `text` from `to`, which has room for
