@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "commands/find_device.h"
+#include "commands/level_options.h"
 #include "commands/option_tables.h"
 #include "defsound/device.h"
 #include "defsound/trace.h"
@@ -19,42 +20,6 @@ using DefSound::WriteTrace;
 namespace {
 
 const SelectorCheckpoints kVolumeCheckpoints = {402, 403, 404, 405, 406, 415, 416, 417, 418, 419, 420, 421, 422};
-
-// Plain decimal text: digits with at most one point ("50", "12.5", ".5"),
-// after a sign when `withSign`. No exponent, no "nan" or "inf".
-bool IsDecimal(std::string_view text, bool withSign) {
-    if (withSign && !text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-    bool digit = false;
-    bool point = false;
-    for (char c : text) {
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digit;
-}
-
-CLI::Validator LevelText() {
-    return CLI::Validator(
-        [](std::string& value) -> std::string {
-            if (IsDecimal(value, false) && std::strtod(value.c_str(), nullptr) <= 100.0) return {};
-            return "Value " + value + " is not a level from 0 to 100";
-        },
-        "0 to 100");
-}
-
-CLI::Validator DeltaText() {
-    return CLI::Validator(
-        [](std::string& value) -> std::string {
-            if (IsDecimal(value, true)) return {};
-            return "Value " + value + " is not a change in percent, such as +5 or -10";
-        },
-        "+N or -N");
-}
 
 }  // namespace
 

@@ -42,3 +42,11 @@ const std::map<std::string, std::int32_t> VolumeFieldValues = {
     {"All", Number(VolumeFieldAll)},     {"Flow", Number(VolumeFieldFlow)}, {"ID", Number(VolumeFieldID)},
     {"Index", Number(VolumeFieldIndex)}, {"Muted", Number(VolumeFieldMuted)}, {"Name", Number(VolumeFieldName)},
     {"Volume", Number(VolumeFieldVolume)}};
+
+const std::map<std::string, std::int32_t> SessionFieldValues = {
+    {"All", Number(SessionFieldAll)},         {"EndpointID", Number(SessionFieldEndpointID)},
+    {"Flow", Number(SessionFieldFlow)},       {"ID", Number(SessionFieldID)},
+    {"Index", Number(SessionFieldIndex)},     {"Muted", Number(SessionFieldMuted)},
+    {"Name", Number(SessionFieldName)},       {"Process", Number(SessionFieldProcess)},
+    {"ProcessId", Number(SessionFieldProcessId)}, {"State", Number(SessionFieldState)},
+    {"Volume", Number(SessionFieldVolume)}};

@@ -14,3 +14,4 @@ extern const std::map<std::string, std::int32_t> StateValues;
 extern const std::map<std::string, std::int32_t> FormatValues;
 extern const std::map<std::string, std::int32_t> FieldValues;
 extern const std::map<std::string, std::int32_t> VolumeFieldValues;
+extern const std::map<std::string, std::int32_t> SessionFieldValues;

@@ -4,6 +4,7 @@
 
 #include "core_audio/endpoint_volume.h"
 #include "core_audio/identifiers.h"
+#include "defsound/com_checks.h"
 #include "defsound/com_create.h"
 #include "defsound/com_ptr.h"
 #include "defsound/errors.h"
@@ -22,15 +23,7 @@ constexpr std::int32_t kTraceGetMute = 244;
 constexpr std::int32_t kTraceSetLevel = 245;
 constexpr std::int32_t kTraceSetMute = 246;
 
-void ThrowIfFailed(HRESULT hr, const wchar_t* call, std::int32_t traceCode) {
-    if (FAILED(hr)) throw CError(CallFailedMessage(call, L"(...)"), hr, traceCode);
-}
 
-// A call that reports success but leaves its interface null has failed too.
-template <class Holder>
-HRESULT Checked(HRESULT hr, const Holder& result) {
-    return SUCCEEDED(hr) && result.Get() == nullptr ? E_POINTER : hr;
-}
 
 CVolume Read(CoreAudio::IAudioEndpointVolume& volume) {
     CVolume state;

@@ -16,6 +16,8 @@ const wchar_t* const OutputFieldNames[kOutputFieldCount] = {
     L"State",      L"Active",    L"Disabled",       L"NotPresent",        L"Unplugged",
     L"DefaultConsole",           L"DefaultMultimedia",                    L"DefaultCommunications",
     L"Guid",       L"Volume",    L"Muted",
+    L"Index",      L"ID",        L"ProcessId",      L"Process",           L"Name",
+    L"EndpointID", L"Flow",      L"State",          L"Volume",            L"Muted",
 };
 
 std::wstring UnsignedDecimalText(std::uint64_t value) {

@@ -13,9 +13,10 @@
 
 class WideOutput;
 
-// Labels of the output fields, by field number: 0 to 13 for `get`, and 14
-// Volume and 15 Muted for `volume`.
-inline constexpr int kOutputFieldCount = 16;
+// Labels of the output fields, by field number: 0 to 13 for `get`, 14
+// Volume and 15 Muted for `volume`, and 16 to 25 for `sessions`, numbered in
+// the order of its columns.
+inline constexpr int kOutputFieldCount = 26;
 extern const wchar_t* const OutputFieldNames[kOutputFieldCount];
 
 class OutputFormatter {

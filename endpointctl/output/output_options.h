@@ -30,6 +30,21 @@ enum VolumeFieldGroup : std::int32_t {
     VolumeFieldAll = 63,
 };
 
+// The fields of `sessions`, chosen by its --fields.
+enum SessionFieldGroup : std::int32_t {
+    SessionFieldIndex = 1,
+    SessionFieldID = 2,
+    SessionFieldProcessId = 4,
+    SessionFieldProcess = 8,
+    SessionFieldName = 16,
+    SessionFieldEndpointID = 32,
+    SessionFieldFlow = 64,
+    SessionFieldState = 128,
+    SessionFieldVolume = 256,
+    SessionFieldMuted = 512,
+    SessionFieldAll = 1023,
+};
+
 // The settings of `get` that decide what a formatter writes.
 struct OutputOptions {
     OutputFormat format = Multiline;

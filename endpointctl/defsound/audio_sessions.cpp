@@ -1,0 +1,240 @@
+// Sessions through Core Audio: each active endpoint activates its
+// IAudioSessionManager2, whose enumerator hands out the sessions; each
+// session answers as IAudioSessionControl2 and ISimpleAudioVolume.
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include "core_audio/audio_session.h"
+#include "core_audio/identifiers.h"
+#include "defsound/audio_session.h"
+#include "defsound/com_checks.h"
+#include "defsound/com_create.h"
+#include "defsound/com_ptr.h"
+#include "defsound/com_values.h"
+#include "defsound/volume_change.h"
+
+namespace DefSound {
+
+namespace {
+
+// Trace codes of the failing calls; the entry point records 200 more.
+constexpr std::int32_t kTraceCreateEnumerator = 330;
+constexpr std::int32_t kTraceEnumEndpoints = 331;
+constexpr std::int32_t kTraceEndpointCount = 332;
+constexpr std::int32_t kTraceEndpointItem = 333;
+constexpr std::int32_t kTraceEndpointId = 334;
+constexpr std::int32_t kTraceGetDevice = 335;
+constexpr std::int32_t kTraceActivate = 336;
+constexpr std::int32_t kTraceSessionEnumerator = 337;
+constexpr std::int32_t kTraceSessionCount = 338;
+constexpr std::int32_t kTraceGetSession = 339;
+constexpr std::int32_t kTraceQueryInterface = 340;
+constexpr std::int32_t kTraceSessionFields = 341;
+constexpr std::int32_t kTraceGetVolume = 342;
+constexpr std::int32_t kTraceSetVolume = 343;
+constexpr std::int32_t kTraceSetMute = 344;
+constexpr std::int32_t kTraceMove = 345;
+
+// E_NOTFOUND: how Windows answers for an endpoint it does not have.
+constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80070490u);
+
+
+
+// One session as the enumeration meets it: its record and its interfaces.
+struct SessionHandle {
+    CSession record;
+    ComPtr<CoreAudio::IAudioSessionControl2> control;
+    ComPtr<CoreAudio::ISimpleAudioVolume> volume;
+};
+
+using SessionVisitor = std::function<void(SessionHandle&)>;
+
+// A text a call hands back. A session without an identifier cannot be told
+// apart from others, so a null one is a failure; a null name reads as empty.
+enum class NullText { Fails, IsEmpty };
+
+std::wstring Text(const wchar_t* call, std::int32_t traceCode, NullText null,
+                  const std::function<HRESULT(LPWSTR*)>& read) {
+    CoTaskString text;
+    HRESULT hr = read(text.Put());
+    if (SUCCEEDED(hr) && text.Get() == nullptr && null == NullText::Fails) hr = E_POINTER;
+    ThrowIfFailed(hr, call, traceCode);
+    return text.Get() != nullptr ? std::wstring(text.Get()) : std::wstring();
+}
+
+CVolume ReadVolume(CoreAudio::ISimpleAudioVolume& volume) {
+    CVolume state;
+    ThrowIfFailed(volume.GetMasterVolume(&state.level), L"ISimpleAudioVolume::GetMasterVolume", kTraceGetVolume);
+    BOOL muted = 0;
+    ThrowIfFailed(volume.GetMute(&muted), L"ISimpleAudioVolume::GetMute", kTraceGetVolume);
+    state.muted = muted != 0;
+    return state;
+}
+
+void ReadSession(SessionHandle& session) {
+    CoreAudio::IAudioSessionControl2& control = *session.control.Get();
+    CSession& record = session.record;
+    record.id = Text(L"IAudioSessionControl2::GetSessionInstanceIdentifier", kTraceSessionFields, NullText::Fails,
+                     [&](LPWSTR* text) { return control.GetSessionInstanceIdentifier(text); });
+    DWORD processId = 0;
+    ThrowIfFailed(control.GetProcessId(&processId), L"IAudioSessionControl2::GetProcessId", kTraceSessionFields);
+    record.processId = processId;
+    record.process = ProcessImageName(processId);
+    record.name = Text(L"IAudioSessionControl::GetDisplayName", kTraceSessionFields, NullText::IsEmpty,
+                       [&](LPWSTR* text) { return control.GetDisplayName(text); });
+    CoreAudio::AudioSessionState state = CoreAudio::AudioSessionStateInactive;
+    ThrowIfFailed(control.GetState(&state), L"IAudioSessionControl::GetState", kTraceSessionFields);
+    record.state = static_cast<SessionState>(state);
+    record.volume = ReadVolume(*session.volume.Get());
+}
+
+// Calls `visit` for each session of `device`, an endpoint with ID `id`.
+void VisitDeviceSessions(IMMDevice& device, const std::wstring& id, Flow flow, const SessionVisitor& visit) {
+    ComPtr<CoreAudio::IAudioSessionManager2> manager;
+    ThrowIfFailed(Checked(device.Activate(CoreAudio::kIidAudioSessionManager2, CLSCTX_ALL, nullptr, manager.PutVoid()),
+                          manager),
+                  L"IMMDevice::Activate", kTraceActivate);
+    ComPtr<CoreAudio::IAudioSessionEnumerator> sessions;
+    ThrowIfFailed(Checked(manager->GetSessionEnumerator(sessions.Put()), sessions),
+                  L"IAudioSessionManager2::GetSessionEnumerator", kTraceSessionEnumerator);
+    int count = 0;
+    ThrowIfFailed(sessions->GetCount(&count), L"IAudioSessionEnumerator::GetCount", kTraceSessionCount);
+    for (int i = 0; i < count; ++i) {
+        ComPtr<CoreAudio::IAudioSessionControl> control;
+        ThrowIfFailed(Checked(sessions->GetSession(i, control.Put()), control), L"IAudioSessionEnumerator::GetSession",
+                      kTraceGetSession);
+        SessionHandle session;
+        ThrowIfFailed(Checked(control->QueryInterface(CoreAudio::kIidAudioSessionControl2, session.control.PutVoid()),
+                              session.control),
+                      L"IAudioSessionControl::QueryInterface", kTraceQueryInterface);
+        ThrowIfFailed(Checked(control->QueryInterface(CoreAudio::kIidSimpleAudioVolume, session.volume.PutVoid()),
+                              session.volume),
+                      L"IAudioSessionControl::QueryInterface", kTraceQueryInterface);
+        session.record.endpointId = id;
+        session.record.flow = flow;
+        ReadSession(session);
+        visit(session);
+    }
+}
+
+ComPtr<IMMDeviceEnumerator> NewEnumerator() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ComPtr<IMMDeviceEnumerator> enumerator;
+    const HRESULT hr =
+        CreateComObject(CoreAudio::kClsidMMDeviceEnumerator, CoreAudio::kIidMMDeviceEnumerator, enumerator);
+    if (FAILED(hr)) throw CError(L"Create instance of MMDeviceEnumerator failed", hr, kTraceCreateEnumerator);
+    return enumerator;
+}
+
+Flow FlowOf(IMMDevice& device) {
+    ComPtr<IMMEndpoint> endpoint;
+    ThrowIfFailed(Checked(device.QueryInterface(CoreAudio::kIidMMEndpoint, endpoint.PutVoid()), endpoint),
+                  L"IMMDevice::QueryInterface", kTraceEndpointId);
+    EDataFlow flow = eRender;
+    ThrowIfFailed(endpoint->GetDataFlow(&flow), L"IMMEndpoint::GetDataFlow", kTraceEndpointId);
+    return static_cast<Flow>(flow);
+}
+
+// Calls `visit` for each session of the endpoint `id`. An endpoint that is
+// not there (any more) has none.
+void VisitEndpointSessions(IMMDeviceEnumerator& enumerator, const std::wstring& id, const SessionVisitor& visit) {
+    ComPtr<IMMDevice> device;
+    const HRESULT hr = enumerator.GetDevice(id.c_str(), device.Put());
+    if (hr == kNotFound) return;
+    ThrowIfFailed(Checked(hr, device), L"IMMDeviceEnumerator::GetDevice", kTraceGetDevice);
+    VisitDeviceSessions(*device.Get(), id, FlowOf(*device.Get()), visit);
+}
+
+// Calls `visit` for each session of each active endpoint of `flow`.
+void VisitActiveSessions(IMMDeviceEnumerator& enumerator, Flow flow, const SessionVisitor& visit) {
+    ComPtr<IMMDeviceCollection> devices;
+    ThrowIfFailed(Checked(enumerator.EnumAudioEndpoints(static_cast<EDataFlow>(flow), DEVICE_STATE_ACTIVE, devices.Put()),
+                          devices),
+                  L"IMMDeviceEnumerator::EnumAudioEndpoints", kTraceEnumEndpoints);
+    UINT count = 0;
+    ThrowIfFailed(devices->GetCount(&count), L"IMMDeviceCollection::GetCount", kTraceEndpointCount);
+    for (UINT i = 0; i < count; ++i) {
+        ComPtr<IMMDevice> device;
+        ThrowIfFailed(Checked(devices->Item(i, device.Put()), device), L"IMMDeviceCollection::Item", kTraceEndpointItem);
+        CoTaskString id;
+        ThrowIfFailed(device->GetId(id.Put()), L"IMMDevice::GetId", kTraceEndpointId);
+        if (id.Get() == nullptr) ThrowIfFailed(E_POINTER, L"IMMDevice::GetId", kTraceEndpointId);
+        VisitDeviceSessions(*device.Get(), id.Get(), FlowOf(*device.Get()), visit);
+    }
+}
+
+}  // namespace
+
+const wchar_t* SessionStateName(SessionState state) {
+    switch (state) {
+    case SessionState::Inactive: return L"Inactive";
+    case SessionState::Active: return L"Active";
+    case SessionState::Expired: return L"Expired";
+    }
+    return nullptr;
+}
+
+std::vector<CSession> ListSessions(Flow flow, const std::wstring& endpointId) {
+    ComPtr<IMMDeviceEnumerator> enumerator = NewEnumerator();
+    std::vector<CSession> sessions;
+    const SessionVisitor keep = [&](SessionHandle& session) { sessions.push_back(std::move(session.record)); };
+    if (endpointId.empty())
+        VisitActiveSessions(*enumerator.Get(), flow, keep);
+    else
+        VisitEndpointSessions(*enumerator.Get(), endpointId, keep);
+    return sessions;
+}
+
+void ApplyToSessions(const std::vector<CSession>& sessions, const CSessionAction& action) {
+    // Each endpoint that holds a chosen session is listed again, and the
+    // sessions found there by their identifiers are held, so that nothing
+    // changes before every one of them is known to take the action.
+    std::vector<std::wstring> endpoints;
+    std::set<std::wstring> wanted;
+    for (const CSession& session : sessions) {
+        if (std::find(endpoints.begin(), endpoints.end(), session.endpointId) == endpoints.end())
+            endpoints.push_back(session.endpointId);
+        wanted.insert(session.id);
+    }
+    ComPtr<IMMDeviceEnumerator> enumerator = NewEnumerator();
+    std::vector<SessionHandle> found;
+    std::vector<ComPtr<CoreAudio::IAudioSessionMover>> movers;
+    for (const std::wstring& endpoint : endpoints) {
+        VisitEndpointSessions(*enumerator.Get(), endpoint, [&](SessionHandle& session) {
+            if (wanted.count(session.record.id) == 0) return;
+            if (action.moveTo) {
+                ComPtr<CoreAudio::IAudioSessionMover>& mover = movers.emplace_back();
+                const HRESULT hr = session.control->QueryInterface(CoreAudio::kIidAudioSessionMover, mover.PutVoid());
+                if (hr == E_NOINTERFACE)
+                    throw CMoveNotOffered(L"Moving a session is not offered", static_cast<std::int32_t>(hr), 0);
+                ThrowIfFailed(Checked(hr, mover), L"IAudioSessionControl::QueryInterface", kTraceQueryInterface);
+            }
+            found.push_back(std::move(session));
+        });
+    }
+
+    // A session that ends meanwhile answers E_NOTFOUND: it is left out.
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        CoreAudio::ISimpleAudioVolume& volume = *found[i].volume.Get();
+        const CVolumeTarget target = TargetOf(found[i].record.volume, action.volume);
+        HRESULT hr = S_OK;
+        if (target.level) {
+            hr = volume.SetMasterVolume(*target.level, nullptr);
+            if (hr == kNotFound) continue;
+            ThrowIfFailed(hr, L"ISimpleAudioVolume::SetMasterVolume", kTraceSetVolume);
+        }
+        if (target.muted) {
+            hr = volume.SetMute(*target.muted ? 1 : 0, nullptr);
+            if (hr == kNotFound) continue;
+            ThrowIfFailed(hr, L"ISimpleAudioVolume::SetMute", kTraceSetMute);
+        }
+        if (action.moveTo) {
+            hr = movers[i]->MoveTo(action.moveTo->c_str());
+            if (hr == kNotFound) continue;
+            ThrowIfFailed(hr, L"IAudioSessionMover::MoveTo", kTraceMove);
+        }
+    }
+}
+
+}  // namespace DefSound
