@@ -7,7 +7,9 @@
 #include "commands/find_device.h"
 #include "commands/level_options.h"
 #include "commands/option_tables.h"
+#include "commands/switch_option.h"
 #include "defsound/audio_session.h"
+#include "defsound/checkpoints.h"
 #include "defsound/device.h"
 #include "defsound/trace.h"
 #include "output/output_formatter.h"
@@ -15,6 +17,7 @@
 #include "text/text_conversion.h"
 #include "text/wide_output.h"
 
+using DefSound::Checkpoint;
 using DefSound::WriteTrace;
 
 namespace {
@@ -32,17 +35,19 @@ std::int32_t CheckActiveEndpoint(const DefSound::CDeviceList& list, const std::w
                                  const DefSound::CDevice*& device) {
     device = FindDeviceById(list, id);
     if (device == nullptr) {
-        WriteTrace(515);
+        WriteTrace(Checkpoint::SessionsEndpointNotFound);
         WriteDeviceNotFound(id);
         return 20;
     }
     if (device->state != DefSound::StateActive) {
-        WriteTrace(516);
+        WriteTrace(Checkpoint::SessionsEndpointNotActive);
         WriteErrorLine({L"ERROR: Device with ID '", id, L"' is not active."});
         return static_cast<std::int32_t>(device->state);
     }
     return 0;
 }
+
+void WriteNoSessionSelected() { WriteErrorLine({L"ERROR: No session matches the selection."}); }
 
 void WriteSessions(const std::vector<DefSound::CSession>& sessions, OutputFormat format,
                    const std::vector<SessionFieldGroup>& fields) {
@@ -56,12 +61,12 @@ void WriteSessions(const std::vector<DefSound::CSession>& sessions, OutputFormat
 }  // namespace
 
 void CommandSessions::Setup(CLI::App& app) {
-    WriteTrace(500);
+    WriteTrace(Checkpoint::SessionsSetupStarted);
     subcommand = app.add_subcommand(
         "sessions", "List the audio sessions of applications, set their volume level and mute state, or move them.");
-    WriteTrace(501);
+    WriteTrace(Checkpoint::SessionsSubcommandAdded);
     selector.AddOptions(*subcommand);
-    WriteTrace(502);
+    WriteTrace(Checkpoint::SessionsSelectorGroupAdded);
 
     CLI::Option_group* filter = subcommand->add_option_group("Filter", "Session filtering options");
     endpointOption = filter->add_option("--endpoint", endpointId, "Only the sessions of the device with this ID.")
@@ -69,7 +74,7 @@ void CommandSessions::Setup(CLI::App& app) {
     filter->add_option("--flow", flow, "Only the sessions of this data flow. Default: \"All\"")
         ->type_name("ENUM")
         ->transform(CLI::CheckedTransformer(FlowFilterValues));
-    WriteTrace(503);
+    WriteTrace(Checkpoint::SessionsFilterGroupAdded);
 
     CLI::Option_group* setting = subcommand->add_option_group(
         "Action", "Actions. They need a selector option and apply to every selected session.");
@@ -83,7 +88,7 @@ void CommandSessions::Setup(CLI::App& app) {
                        ->type_name("DELTA")
                        ->check(DeltaText())
                        ->excludes(setOption);
-    muteOption = setting->add_option("--mute", mute, "Set the mute state.")->type_name("BOOL");
+    muteOption = AddSwitchOption(*setting, "--mute", mute, "Set the mute state.");
     setting->add_flag("--toggle-mute", toggleMute, "Mute the session if it is not muted, unmute it if it is.")
         ->disable_flag_override()
         ->excludes(muteOption);
@@ -92,7 +97,7 @@ void CommandSessions::Setup(CLI::App& app) {
                                   "Move the sessions to the device with this ID, an active device of their flow.")
                      ->type_name("ID");
     subcommand->parse_complete_callback([this] { RequireSelectorForAction(); });
-    WriteTrace(504);
+    WriteTrace(Checkpoint::SessionsActionGroupAdded);
 
     CLI::Option_group* formatting = subcommand->add_option_group("Formatting", "Output formatting options");
     formatting->add_option("--format", format, "Output format. Default: \"Multiline\"")
@@ -107,7 +112,7 @@ void CommandSessions::Setup(CLI::App& app) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->delimiter(',')
         ->transform(CLI::CheckedTransformer(SessionFieldValues));
-    WriteTrace(505);
+    WriteTrace(Checkpoint::SessionsFormattingGroupAdded);
 }
 
 bool CommandSessions::ActionGiven() const {
@@ -124,23 +129,23 @@ void CommandSessions::RequireSelectorForAction() const {
 }
 
 std::optional<std::int32_t> CommandSessions::Run(const CLI::App&) {
-    WriteTrace(510);
+    WriteTrace(Checkpoint::SessionsRunAsked);
     if (subcommand->count() > 0) {
-        WriteTrace(511);
+        WriteTrace(Checkpoint::SessionsGiven);
         return Execute();
     }
-    WriteTrace(512);
+    WriteTrace(Checkpoint::SessionsNotGiven);
     return std::nullopt;
 }
 
 std::int32_t CommandSessions::Execute() {
-    WriteTrace(513);
+    WriteTrace(Checkpoint::SessionsExecuteStarted);
     const std::wstring endpoint = Utf8ToWide(endpointId);
     const std::wstring target = Utf8ToWide(moveTo);
-    const DefSound::CDevice* targetDevice = nullptr;
+    std::optional<DefSound::CDevice> targetDevice;
     if (endpointOption->count() > 0 || moveOption->count() > 0) {
         // The endpoints named on the command line must be there and active.
-        WriteTrace(514);
+        WriteTrace(Checkpoint::SessionsCheckingEndpoints);
         DefSound::CDeviceList list(DefSound::kAllStates, DefSound::Flow::All);
         list.Load();
         const DefSound::CDevice* device = nullptr;
@@ -149,73 +154,72 @@ std::int32_t CommandSessions::Execute() {
         }
         if (moveOption->count() > 0) {
             if (const std::int32_t status = CheckActiveEndpoint(list, target, device); status != 0) return status;
-            targetDevice = device;
+            targetDevice = *device;
         }
     }
     // An empty --endpoint names no endpoint, and was refused above.
     std::vector<DefSound::CSession> sessions = DefSound::ListSessions(flow, endpoint);
-    WriteTrace(517);
+    WriteTrace(Checkpoint::SessionsListed);
+    if (selector.Given()) {
+        std::vector<DefSound::CSession> selected;
+        for (DefSound::CSession& session : sessions)
+            if (selector.Matches(session)) selected.push_back(std::move(session));
+        if (selected.empty()) {
+            WriteTrace(Checkpoint::SessionsNoneSelected);
+            WriteNoSessionSelected();
+            return kNoSessionSelected;
+        }
+        WriteTrace(Checkpoint::SessionsSelected);
+        sessions = std::move(selected);
+        if (ActionGiven()) {
+            const DefSound::CDevice* moveTarget = targetDevice ? &*targetDevice : nullptr;
+            if (const std::int32_t status = Act(sessions, moveTarget); status != 0) return status;
+            if (sessions.empty()) {
+                WriteTrace(Checkpoint::SessionsNoneLeft);
+                WriteNoSessionSelected();
+                return kNoSessionSelected;
+            }
+        }
+    }
+    WriteSessions(sessions, format, fields);
+    WriteTrace(Checkpoint::SessionsDone);
+    return 0;
+}
 
-    if (!selector.Given()) {
-        WriteSessions(sessions, format, fields);
-        WriteTrace(525);
-        return 0;
-    }
-    std::vector<DefSound::CSession> selected;
-    for (DefSound::CSession& session : sessions)
-        if (selector.Matches(session)) selected.push_back(std::move(session));
-    if (selected.empty()) {
-        WriteTrace(518);
-        WriteErrorLine({L"ERROR: No session matches the selection."});
-        return kNoSessionSelected;
-    }
-    WriteTrace(519);
-    if (!ActionGiven()) {
-        WriteSessions(selected, format, fields);
-        WriteTrace(525);
-        return 0;
-    }
-
+std::int32_t CommandSessions::Act(std::vector<DefSound::CSession>& sessions, const DefSound::CDevice* target) {
     DefSound::CSessionAction action;
     if (setOption->count() > 0) action.volume.level = static_cast<float>(level / 100.0);
     if (changeOption->count() > 0) action.volume.delta = static_cast<float>(delta / 100.0);
     if (muteOption->count() > 0) action.volume.muted = mute;
     action.volume.toggleMute = toggleMute;
-    if (targetDevice != nullptr) {
-        for (const DefSound::CSession& session : selected) {
-            if (session.flow != targetDevice->flow) {
-                WriteTrace(520);
+    if (target != nullptr) {
+        for (const DefSound::CSession& session : sessions) {
+            if (session.flow != target->flow) {
+                WriteTrace(Checkpoint::SessionsMoveToOtherFlow);
                 WriteErrorLine({L"ERROR: Session '", session.id, L"' is a ", DefSound::FlowName(session.flow),
-                                L" session; device '", target, L"' is a ", DefSound::FlowName(targetDevice->flow),
+                                L" session; device '", target->id, L"' is a ", DefSound::FlowName(target->flow),
                                 L" device."});
                 return kMoveToOtherFlow;
             }
         }
-        action.moveTo = target;
+        action.moveTo = target->id;
     }
     try {
-        DefSound::ApplyToSessions(selected, action);
+        DefSound::ApplyToSessions(sessions, action);
     } catch (const DefSound::CMoveNotOffered&) {
-        WriteTrace(521);
+        WriteTrace(Checkpoint::SessionsMoveNotOffered);
         WriteErrorLine({L"ERROR: Moving a session to another device is not supported on this system."});
         return kMoveNotOffered;
     }
-    WriteTrace(522);
+    WriteTrace(Checkpoint::SessionsActionApplied);
 
     // The chosen sessions as they are now; one that ended meanwhile is gone.
     std::set<std::wstring> chosen;
-    for (const DefSound::CSession& session : selected) chosen.insert(session.id);
-    std::vector<DefSound::CSession> after;
+    for (const DefSound::CSession& session : sessions) chosen.insert(session.id);
+    sessions.clear();
     for (DefSound::CSession& session : DefSound::ListSessions(flow, std::wstring()))
-        if (chosen.count(session.id) > 0) after.push_back(std::move(session));
-    WriteTrace(523);
-    if (after.empty()) {
-        WriteTrace(524);
-        WriteErrorLine({L"ERROR: No session matches the selection."});
-        return kNoSessionSelected;
-    }
-    WriteSessions(after, format, fields);
-    WriteTrace(525);
+        if (chosen.count(session.id) > 0) sessions.push_back(std::move(session));
+    WriteTrace(Checkpoint::SessionsListedAgain);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "commands/command.h"
 #include "commands/session_selector.h"
+#include "defsound/device.h"
 #include "defsound/endpoint_kinds.h"
 #include "output/output_options.h"
 
@@ -31,6 +32,9 @@ private:
     // An action without a selector is a usage error: it would change every session.
     void RequireSelectorForAction() const;
     bool ActionGiven() const;
+    // Applies the action to `sessions` and leaves them as they are afterwards;
+    // 0, or the exit status of an action that cannot be done.
+    std::int32_t Act(std::vector<DefSound::CSession>& sessions, const DefSound::CDevice* target);
 
     SessionSelector selector;
     std::string endpointId;

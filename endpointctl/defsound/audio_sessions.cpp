@@ -8,6 +8,7 @@
 #include "core_audio/audio_session.h"
 #include "core_audio/identifiers.h"
 #include "defsound/audio_session.h"
+#include "defsound/checkpoints.h"
 #include "defsound/com_checks.h"
 #include "defsound/com_create.h"
 #include "defsound/com_ptr.h"
@@ -17,24 +18,6 @@
 namespace DefSound {
 
 namespace {
-
-// Trace codes of the failing calls; the entry point records 200 more.
-constexpr std::int32_t kTraceCreateEnumerator = 330;
-constexpr std::int32_t kTraceEnumEndpoints = 331;
-constexpr std::int32_t kTraceEndpointCount = 332;
-constexpr std::int32_t kTraceEndpointItem = 333;
-constexpr std::int32_t kTraceEndpointId = 334;
-constexpr std::int32_t kTraceGetDevice = 335;
-constexpr std::int32_t kTraceActivate = 336;
-constexpr std::int32_t kTraceSessionEnumerator = 337;
-constexpr std::int32_t kTraceSessionCount = 338;
-constexpr std::int32_t kTraceGetSession = 339;
-constexpr std::int32_t kTraceQueryInterface = 340;
-constexpr std::int32_t kTraceSessionFields = 341;
-constexpr std::int32_t kTraceGetVolume = 342;
-constexpr std::int32_t kTraceSetVolume = 343;
-constexpr std::int32_t kTraceSetMute = 344;
-constexpr std::int32_t kTraceMove = 345;
 
 // E_NOTFOUND: how Windows answers for an endpoint it does not have.
 constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80070490u);
@@ -65,9 +48,9 @@ std::wstring Text(const wchar_t* call, std::int32_t traceCode, NullText null,
 
 CVolume ReadVolume(CoreAudio::ISimpleAudioVolume& volume) {
     CVolume state;
-    ThrowIfFailed(volume.GetMasterVolume(&state.level), L"ISimpleAudioVolume::GetMasterVolume", kTraceGetVolume);
+    ThrowIfFailed(volume.GetMasterVolume(&state.level), L"ISimpleAudioVolume::GetMasterVolume", TraceCode::SessionsGetVolume);
     BOOL muted = 0;
-    ThrowIfFailed(volume.GetMute(&muted), L"ISimpleAudioVolume::GetMute", kTraceGetVolume);
+    ThrowIfFailed(volume.GetMute(&muted), L"ISimpleAudioVolume::GetMute", TraceCode::SessionsGetVolume);
     state.muted = muted != 0;
     return state;
 }
@@ -75,16 +58,16 @@ CVolume ReadVolume(CoreAudio::ISimpleAudioVolume& volume) {
 void ReadSession(SessionHandle& session) {
     CoreAudio::IAudioSessionControl2& control = *session.control.Get();
     CSession& record = session.record;
-    record.id = Text(L"IAudioSessionControl2::GetSessionInstanceIdentifier", kTraceSessionFields, NullText::Fails,
+    record.id = Text(L"IAudioSessionControl2::GetSessionInstanceIdentifier", TraceCode::SessionsReadSession, NullText::Fails,
                      [&](LPWSTR* text) { return control.GetSessionInstanceIdentifier(text); });
     DWORD processId = 0;
-    ThrowIfFailed(control.GetProcessId(&processId), L"IAudioSessionControl2::GetProcessId", kTraceSessionFields);
+    ThrowIfFailed(control.GetProcessId(&processId), L"IAudioSessionControl2::GetProcessId", TraceCode::SessionsReadSession);
     record.processId = processId;
     record.process = ProcessImageName(processId);
-    record.name = Text(L"IAudioSessionControl::GetDisplayName", kTraceSessionFields, NullText::IsEmpty,
+    record.name = Text(L"IAudioSessionControl::GetDisplayName", TraceCode::SessionsReadSession, NullText::IsEmpty,
                        [&](LPWSTR* text) { return control.GetDisplayName(text); });
     CoreAudio::AudioSessionState state = CoreAudio::AudioSessionStateInactive;
-    ThrowIfFailed(control.GetState(&state), L"IAudioSessionControl::GetState", kTraceSessionFields);
+    ThrowIfFailed(control.GetState(&state), L"IAudioSessionControl::GetState", TraceCode::SessionsReadSession);
     record.state = static_cast<SessionState>(state);
     record.volume = ReadVolume(*session.volume.Get());
 }
@@ -94,23 +77,23 @@ void VisitDeviceSessions(IMMDevice& device, const std::wstring& id, Flow flow, c
     ComPtr<CoreAudio::IAudioSessionManager2> manager;
     ThrowIfFailed(Checked(device.Activate(CoreAudio::kIidAudioSessionManager2, CLSCTX_ALL, nullptr, manager.PutVoid()),
                           manager),
-                  L"IMMDevice::Activate", kTraceActivate);
+                  L"IMMDevice::Activate", TraceCode::SessionsActivate);
     ComPtr<CoreAudio::IAudioSessionEnumerator> sessions;
     ThrowIfFailed(Checked(manager->GetSessionEnumerator(sessions.Put()), sessions),
-                  L"IAudioSessionManager2::GetSessionEnumerator", kTraceSessionEnumerator);
+                  L"IAudioSessionManager2::GetSessionEnumerator", TraceCode::SessionsGetSessionEnumerator);
     int count = 0;
-    ThrowIfFailed(sessions->GetCount(&count), L"IAudioSessionEnumerator::GetCount", kTraceSessionCount);
+    ThrowIfFailed(sessions->GetCount(&count), L"IAudioSessionEnumerator::GetCount", TraceCode::SessionsGetCount);
     for (int i = 0; i < count; ++i) {
         ComPtr<CoreAudio::IAudioSessionControl> control;
         ThrowIfFailed(Checked(sessions->GetSession(i, control.Put()), control), L"IAudioSessionEnumerator::GetSession",
-                      kTraceGetSession);
+                      TraceCode::SessionsGetSession);
         SessionHandle session;
         ThrowIfFailed(Checked(control->QueryInterface(CoreAudio::kIidAudioSessionControl2, session.control.PutVoid()),
                               session.control),
-                      L"IAudioSessionControl::QueryInterface", kTraceQueryInterface);
+                      L"IAudioSessionControl::QueryInterface", TraceCode::SessionsQueryInterface);
         ThrowIfFailed(Checked(control->QueryInterface(CoreAudio::kIidSimpleAudioVolume, session.volume.PutVoid()),
                               session.volume),
-                      L"IAudioSessionControl::QueryInterface", kTraceQueryInterface);
+                      L"IAudioSessionControl::QueryInterface", TraceCode::SessionsQueryInterface);
         session.record.endpointId = id;
         session.record.flow = flow;
         ReadSession(session);
@@ -123,16 +106,16 @@ ComPtr<IMMDeviceEnumerator> NewEnumerator() {
     ComPtr<IMMDeviceEnumerator> enumerator;
     const HRESULT hr =
         CreateComObject(CoreAudio::kClsidMMDeviceEnumerator, CoreAudio::kIidMMDeviceEnumerator, enumerator);
-    if (FAILED(hr)) throw CError(L"Create instance of MMDeviceEnumerator failed", hr, kTraceCreateEnumerator);
+    if (FAILED(hr)) throw CError(L"Create instance of MMDeviceEnumerator failed", hr, TraceCode::SessionsCreateEnumerator);
     return enumerator;
 }
 
 Flow FlowOf(IMMDevice& device) {
     ComPtr<IMMEndpoint> endpoint;
     ThrowIfFailed(Checked(device.QueryInterface(CoreAudio::kIidMMEndpoint, endpoint.PutVoid()), endpoint),
-                  L"IMMDevice::QueryInterface", kTraceEndpointId);
+                  L"IMMDevice::QueryInterface", TraceCode::SessionsEndpointId);
     EDataFlow flow = eRender;
-    ThrowIfFailed(endpoint->GetDataFlow(&flow), L"IMMEndpoint::GetDataFlow", kTraceEndpointId);
+    ThrowIfFailed(endpoint->GetDataFlow(&flow), L"IMMEndpoint::GetDataFlow", TraceCode::SessionsEndpointId);
     return static_cast<Flow>(flow);
 }
 
@@ -142,7 +125,7 @@ void VisitEndpointSessions(IMMDeviceEnumerator& enumerator, const std::wstring& 
     ComPtr<IMMDevice> device;
     const HRESULT hr = enumerator.GetDevice(id.c_str(), device.Put());
     if (hr == kNotFound) return;
-    ThrowIfFailed(Checked(hr, device), L"IMMDeviceEnumerator::GetDevice", kTraceGetDevice);
+    ThrowIfFailed(Checked(hr, device), L"IMMDeviceEnumerator::GetDevice", TraceCode::SessionsGetDevice);
     VisitDeviceSessions(*device.Get(), id, FlowOf(*device.Get()), visit);
 }
 
@@ -151,15 +134,15 @@ void VisitActiveSessions(IMMDeviceEnumerator& enumerator, Flow flow, const Sessi
     ComPtr<IMMDeviceCollection> devices;
     ThrowIfFailed(Checked(enumerator.EnumAudioEndpoints(static_cast<EDataFlow>(flow), DEVICE_STATE_ACTIVE, devices.Put()),
                           devices),
-                  L"IMMDeviceEnumerator::EnumAudioEndpoints", kTraceEnumEndpoints);
+                  L"IMMDeviceEnumerator::EnumAudioEndpoints", TraceCode::SessionsEnumEndpoints);
     UINT count = 0;
-    ThrowIfFailed(devices->GetCount(&count), L"IMMDeviceCollection::GetCount", kTraceEndpointCount);
+    ThrowIfFailed(devices->GetCount(&count), L"IMMDeviceCollection::GetCount", TraceCode::SessionsEndpointCount);
     for (UINT i = 0; i < count; ++i) {
         ComPtr<IMMDevice> device;
-        ThrowIfFailed(Checked(devices->Item(i, device.Put()), device), L"IMMDeviceCollection::Item", kTraceEndpointItem);
+        ThrowIfFailed(Checked(devices->Item(i, device.Put()), device), L"IMMDeviceCollection::Item", TraceCode::SessionsEndpointItem);
         CoTaskString id;
-        ThrowIfFailed(device->GetId(id.Put()), L"IMMDevice::GetId", kTraceEndpointId);
-        if (id.Get() == nullptr) ThrowIfFailed(E_POINTER, L"IMMDevice::GetId", kTraceEndpointId);
+        ThrowIfFailed(device->GetId(id.Put()), L"IMMDevice::GetId", TraceCode::SessionsEndpointId);
+        if (id.Get() == nullptr) ThrowIfFailed(E_POINTER, L"IMMDevice::GetId", TraceCode::SessionsEndpointId);
         VisitDeviceSessions(*device.Get(), id.Get(), FlowOf(*device.Get()), visit);
     }
 }
@@ -208,7 +191,7 @@ void ApplyToSessions(const std::vector<CSession>& sessions, const CSessionAction
                 const HRESULT hr = session.control->QueryInterface(CoreAudio::kIidAudioSessionMover, mover.PutVoid());
                 if (hr == E_NOINTERFACE)
                     throw CMoveNotOffered(L"Moving a session is not offered", static_cast<std::int32_t>(hr), 0);
-                ThrowIfFailed(Checked(hr, mover), L"IAudioSessionControl::QueryInterface", kTraceQueryInterface);
+                ThrowIfFailed(Checked(hr, mover), L"IAudioSessionControl::QueryInterface", TraceCode::SessionsQueryInterface);
             }
             found.push_back(std::move(session));
         });
@@ -222,17 +205,17 @@ void ApplyToSessions(const std::vector<CSession>& sessions, const CSessionAction
         if (target.level) {
             hr = volume.SetMasterVolume(*target.level, nullptr);
             if (hr == kNotFound) continue;
-            ThrowIfFailed(hr, L"ISimpleAudioVolume::SetMasterVolume", kTraceSetVolume);
+            ThrowIfFailed(hr, L"ISimpleAudioVolume::SetMasterVolume", TraceCode::SessionsSetVolume);
         }
         if (target.muted) {
             hr = volume.SetMute(*target.muted ? 1 : 0, nullptr);
             if (hr == kNotFound) continue;
-            ThrowIfFailed(hr, L"ISimpleAudioVolume::SetMute", kTraceSetMute);
+            ThrowIfFailed(hr, L"ISimpleAudioVolume::SetMute", TraceCode::SessionsSetMute);
         }
         if (action.moveTo) {
             hr = movers[i]->MoveTo(action.moveTo->c_str());
             if (hr == kNotFound) continue;
-            ThrowIfFailed(hr, L"IAudioSessionMover::MoveTo", kTraceMove);
+            ThrowIfFailed(hr, L"IAudioSessionMover::MoveTo", TraceCode::SessionsMove);
         }
     }
 }

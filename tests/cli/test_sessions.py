@@ -110,6 +110,7 @@ def test_a_selector_matching_nothing(sim, selector, action):
     pytest.param(["--pid", "1", "--mute", "true", "--toggle-mute"], 108, "--mute excludes --toggle-mute",
                  id="mute-and-toggle"),
     pytest.param(["--pid", "x"], 104, None, id="pid-not-a-number"),
+    pytest.param(["--pid", "1", "--mute", "maybe"], 104, None, id="mute-not-a-switch-word"),
     pytest.param(["--fields", "Guid"], 105, None, id="field-of-get-only"),
     pytest.param(["--flow", "Both"], 105, None, id="unknown-flow"),
 ])
