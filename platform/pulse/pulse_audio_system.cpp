@@ -8,6 +8,7 @@
 #include "pulse_connection.h"
 #include "pulse_mapping.h"
 #include "pulse_report.h"
+#include "pulse_sessions.h"
 #include "pulse_set_default.h"
 #include "pulse_snapshot.h"
 #include "pulse_volume.h"
@@ -65,7 +66,49 @@ public:
         return Change([&](Connection& connection) { return SetServerMute(connection, EncodeUtf8(id), flow, muted); });
     }
 
+    HRESULT ReadSessions(std::wstring_view endpointId, std::vector<AudioSession>& sessions) override {
+        Connection connection;
+        if (!connection.Connect() || !ReadServerSessions(connection, EncodeUtf8(endpointId), sessions)) {
+            ReportServerProblem(connection.Error());
+            return E_FAIL;
+        }
+        return S_OK;
+    }
+
+    HRESULT SetSessionLevel(std::wstring_view id, float level) override {
+        return ChangeSession([&](Connection& connection) { return SetServerSessionLevel(connection, id, level); });
+    }
+
+    HRESULT SetSessionMute(std::wstring_view id, bool muted) override {
+        return ChangeSession([&](Connection& connection) { return SetServerSessionMute(connection, id, muted); });
+    }
+
+    HRESULT MoveSession(std::wstring_view id, std::wstring_view endpointId) override {
+        return ChangeSession(
+            [&](Connection& connection) { return MoveServerSession(connection, id, EncodeUtf8(endpointId)); });
+    }
+
 private:
+    // One change of a stream over a connection of its own.
+    template <class Apply>
+    static HRESULT ChangeSession(Apply apply) {
+        Connection connection;
+        if (!connection.Connect()) {
+            ReportServerProblem(connection.Error());
+            return E_FAIL;
+        }
+        switch (apply(connection)) {
+            case SessionChangeResult::Done:
+                return S_OK;
+            case SessionChangeResult::NotFound:
+                return kNotFound;
+            case SessionChangeResult::Failed:
+                break;
+        }
+        ReportServerProblem(connection.Error());
+        return E_FAIL;
+    }
+
     // One change of a device's volume over a connection of its own.
     template <class Apply>
     static HRESULT Change(Apply apply) {

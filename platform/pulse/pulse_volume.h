@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <pulse/volume.h>
+
 #include "core_audio/com_api.h"
 #include "pulse_connection.h"
 
@@ -16,6 +18,11 @@ enum class SetVolumeResult { Done, NotFound, Failed };
 // volume; the channels keep their balance. Failed leaves the reason in
 // connection.Error().
 SetVolumeResult SetServerLevel(Connection& connection, const std::string& name, EDataFlow flow, float level);
+// The level of a set of channel volumes, and those volumes scaled to a
+// level, by the rule that endpoints and streams share.
+float LevelOf(const pa_cvolume& volume);
+pa_cvolume VolumeWithLevel(const pa_cvolume& volume, float level);
+
 SetVolumeResult SetServerMute(Connection& connection, const std::string& name, EDataFlow flow, bool muted);
 
 }  // namespace platform::pulse
