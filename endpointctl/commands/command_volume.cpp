@@ -8,6 +8,7 @@
 
 #include "commands/find_device.h"
 #include "commands/option_tables.h"
+#include "commands/switch_option.h"
 #include "defsound/device.h"
 #include "defsound/trace.h"
 #include "defsound/volume.h"
@@ -82,7 +83,7 @@ void CommandVolume::Setup(CLI::App& app) {
                        ->type_name("DELTA")
                        ->check(DeltaText())
                        ->excludes(setOption);
-    muteOption = setting->add_option("--mute", mute, "Set the mute state.")->type_name("BOOL");
+    muteOption = AddSwitchOption(*setting, "--mute", mute, "Set the mute state.");
     setting->add_flag("--toggle-mute", toggleMute, "Mute the device if it is not muted, unmute it if it is.")
         ->disable_flag_override()
         ->excludes(muteOption);

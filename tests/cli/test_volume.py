@@ -33,6 +33,11 @@ REQUIRES_SELECTOR = " requires one of --id, --name, --index, --default"
     pytest.param(["--index", "0", "--mute", "true", "--toggle-mute"], 108, "--mute excludes --toggle-mute",
                  id="mute-and-toggle"),
     pytest.param(["--index", "0", "--mute", "maybe"], 104, "Could not convert: --mute = maybe", id="mute-not-bool"),
+    pytest.param(["--index", "0", "--mute", ""], 104, "Could not convert: --mute = ", id="mute-empty"),
+    pytest.param(["--index", "0", "--mute", "0x1"], 104, "Could not convert: --mute = 0x1", id="mute-hex"),
+    pytest.param(["--index", "0", "--mute", "-1"], 104, "Could not convert: --mute = -1", id="mute-minus-one"),
+    pytest.param(["--index", "0", "--mute", "2"], 104, "Could not convert: --mute = 2", id="mute-two"),
+    pytest.param(["--index", "0", "--mute", "truee"], 104, "Could not convert: --mute = truee", id="mute-typo"),
     pytest.param(["--index", "0", "--fields", "State"], 105, None, id="field-of-get-only"),
     pytest.param(["--default"], 107, "--default requires --flow", id="default-without-flow"),
     pytest.param(["--default", "--flow", "All"], 105,
@@ -158,6 +163,17 @@ def test_settings_are_written_to_the_machine(sim, selector, args, volume, muted)
     assert (in_file.get("volume", 100), in_file.get("muted", False)) == (volume, muted)
     again = sim(run.machine, "volume", "--id", in_file["id"], "--format", "JSON")
     assert json.loads(again.out) == record
+
+
+@pytest.mark.parametrize("word, muted", [
+    ("true", True), ("false", False), ("1", True), ("0", False), ("yes", True), ("no", False),
+    ("on", True), ("off", False), ("TRUE", True), ("Off", False),
+])
+def test_mute_takes_the_words_for_on_and_off(sim, word, muted):
+    machine = machine_with_levels()
+    machine["endpoints"][0]["muted"] = not muted
+    run = sim(machine, "volume", "--id", "speakers", "--mute", word, "--fields", "Muted", "--format", "Raw")
+    assert (run.status, run.out) == (0, "true" if muted else "false")
 
 
 FAULT_CALLS = [
