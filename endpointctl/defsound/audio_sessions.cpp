@@ -198,24 +198,27 @@ void ApplyToSessions(const std::vector<CSession>& sessions, const CSessionAction
     }
 
     // A session that ends meanwhile answers E_NOTFOUND: it is left out.
+    struct SessionGone {};
+    const auto call = [](HRESULT hr, const wchar_t* name, std::int32_t traceCode) {
+        if (hr == kNotFound) throw SessionGone{};
+        ThrowIfFailed(hr, name, traceCode);
+    };
     for (std::size_t i = 0; i < found.size(); ++i) {
         CoreAudio::ISimpleAudioVolume& volume = *found[i].volume.Get();
-        const CVolumeTarget target = TargetOf(found[i].record.volume, action.volume);
-        HRESULT hr = S_OK;
-        if (target.level) {
-            hr = volume.SetMasterVolume(*target.level, nullptr);
-            if (hr == kNotFound) continue;
-            ThrowIfFailed(hr, L"ISimpleAudioVolume::SetMasterVolume", TraceCode::SessionsSetVolume);
-        }
-        if (target.muted) {
-            hr = volume.SetMute(*target.muted ? 1 : 0, nullptr);
-            if (hr == kNotFound) continue;
-            ThrowIfFailed(hr, L"ISimpleAudioVolume::SetMute", TraceCode::SessionsSetMute);
-        }
-        if (action.moveTo) {
-            hr = movers[i]->MoveTo(action.moveTo->c_str());
-            if (hr == kNotFound) continue;
-            ThrowIfFailed(hr, L"IAudioSessionMover::MoveTo", TraceCode::SessionsMove);
+        try {
+            ApplyTarget(
+                TargetOf(found[i].record.volume, action.volume),
+                [&](float level) {
+                    call(volume.SetMasterVolume(level, nullptr), L"ISimpleAudioVolume::SetMasterVolume",
+                         TraceCode::SessionsSetVolume);
+                },
+                [&](bool muted) {
+                    call(volume.SetMute(muted ? 1 : 0, nullptr), L"ISimpleAudioVolume::SetMute",
+                         TraceCode::SessionsSetMute);
+                });
+            if (action.moveTo)
+                call(movers[i]->MoveTo(action.moveTo->c_str()), L"IAudioSessionMover::MoveTo", TraceCode::SessionsMove);
+        } catch (const SessionGone&) {
         }
     }
 }

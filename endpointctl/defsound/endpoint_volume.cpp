@@ -1,7 +1,5 @@
 // Level and mute through IAudioEndpointVolume: the enumerator finds the
 // endpoint by its ID, the device activates the interface.
-#include <algorithm>
-
 #include "core_audio/endpoint_volume.h"
 #include "core_audio/identifiers.h"
 #include "defsound/checkpoints.h"
@@ -10,12 +8,11 @@
 #include "defsound/com_ptr.h"
 #include "defsound/errors.h"
 #include "defsound/volume.h"
+#include "defsound/volume_change.h"
 
 namespace DefSound {
 
 namespace {
-
-
 
 CVolume Read(CoreAudio::IAudioEndpointVolume& volume) {
     CVolume state;
@@ -25,13 +22,6 @@ CVolume Read(CoreAudio::IAudioEndpointVolume& volume) {
     ThrowIfFailed(volume.GetMute(&muted), L"IAudioEndpointVolume::GetMute", TraceCode::VolumeGetMute);
     state.muted = muted != 0;
     return state;
-}
-
-// The level after a relative change: within 0 and 1.0, except that a level
-// already above 1.0 (a boost, which only some systems allow) is never raised
-// further by the change, and is lowered from where it is.
-float ChangedLevel(float before, float delta) {
-    return std::clamp(before + delta, 0.0f, std::max(before, 1.0f));
 }
 
 void SetLevel(CoreAudio::IAudioEndpointVolume& volume, float level) {
@@ -64,16 +54,9 @@ CVolume ApplyVolume(const CDevice& device, const CVolumeChange& change) {
     const CVolume before = Read(*volume.Get());
     if (change.Empty()) return before;
 
-    std::optional<float> level = change.level;
-    if (level) level = std::clamp(*level, 0.0f, 1.0f);
-    if (change.delta) level = ChangedLevel(before.level, *change.delta);
-    std::optional<bool> muted = change.muted;
-    if (change.toggleMute) muted = !before.muted;
-    // Nobody may hear the new level unmuted before the mute lands, nor the
-    // old one once unmuted: mute first, unmute last.
-    if (muted && *muted) SetMute(*volume.Get(), true);
-    if (level) SetLevel(*volume.Get(), *level);
-    if (muted && !*muted) SetMute(*volume.Get(), false);
+    ApplyTarget(
+        TargetOf(before, change), [&](float level) { SetLevel(*volume.Get(), level); },
+        [&](bool muted) { SetMute(*volume.Get(), muted); });
     return Read(*volume.Get());
 }
 

@@ -1,6 +1,7 @@
 // One audio session: IAudioSessionControl2 for what it is, ISimpleAudioVolume
 // for its level and mute, and our IAudioSessionMover. Values are read from the
 // enumerator's read; changes go through the audio system and are read back.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -83,7 +84,9 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE SetMasterVolume(float level, const GUID*) override {
-        if (!(level >= 0.0f && level <= 1.0f)) return E_INVALIDARG;
+        // 0.0 to 1.0, as on Windows; a stream a server boosts may be lowered
+        // from its boost.
+        if (!(level >= 0.0f && level <= std::max(1.0f, level_))) return E_INVALIDARG;
         if (const auto fault = session_.Fault("ISimpleAudioVolume::SetMasterVolume")) return fault->hr;
         const HRESULT hr = Guarded([&] { return System().SetSessionLevel(session_.Get().id, level); });
         if (SUCCEEDED(hr)) Refresh(level, muted_);

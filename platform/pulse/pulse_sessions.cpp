@@ -14,7 +14,7 @@
 #include <pulse/volume.h>
 
 #include "platform/utf8.h"
-#include "pulse_volume.h"
+#include "pulse_level.h"
 
 namespace platform::pulse {
 
@@ -67,7 +67,7 @@ Stream FromStream(const Info& info, std::string_view kind, std::uint32_t endpoin
     if (session.displayName.empty()) session.displayName = Property(properties, PA_PROP_MEDIA_NAME);
     session.iconPath = Property(properties, PA_PROP_APPLICATION_ICON_NAME);
     session.state = info.corked ? 0 : 1;
-    if (info.has_volume && pa_cvolume_valid(&info.volume)) session.level = LevelOf(info.volume);
+    if (info.has_volume && pa_cvolume_valid(&info.volume)) session.level = LevelOfChannels(info.volume);
     session.muted = info.mute != 0;
     return stream;
 }
@@ -254,7 +254,7 @@ SessionChangeResult SetServerSessionLevel(Connection& connection, std::wstring_v
     Lookup lookup{&connection};
     if (const SessionChangeResult found = Find(connection, *ref, lookup); found != SessionChangeResult::Done)
         return found;
-    const pa_cvolume volume = VolumeWithLevel(lookup.volume, level);
+    const pa_cvolume volume = ChannelsWithLevel(lookup.volume, level);
     pa_context* context = connection.Context();
     Change change{&connection};
     return Finished(connection, change,

@@ -111,10 +111,4 @@ SetVolumeResult SetServerMute(Connection& connection, const std::string& name, E
                                                                          &connection));
 }
 
-float LevelOf(const pa_cvolume& volume) {
-    return static_cast<float>(static_cast<double>(pa_cvolume_avg(&volume)) / PA_VOLUME_NORM);
-}
-
-pa_cvolume VolumeWithLevel(const pa_cvolume& volume, float level) { return WithAverage(volume, level); }
-
 }  // namespace platform::pulse

@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include <pulse/volume.h>
-
 #include "core_audio/com_api.h"
 #include "pulse_connection.h"
 
@@ -18,11 +16,6 @@ enum class SetVolumeResult { Done, NotFound, Failed };
 // ChannelsWithLevel does. Failed leaves the reason in
 // connection.Error().
 SetVolumeResult SetServerLevel(Connection& connection, const std::string& name, EDataFlow flow, float level);
-// The level of a set of channel volumes, and those volumes scaled to a
-// level, by the rule that endpoints and streams share.
-float LevelOf(const pa_cvolume& volume);
-pa_cvolume VolumeWithLevel(const pa_cvolume& volume, float level);
-
 SetVolumeResult SetServerMute(Connection& connection, const std::string& name, EDataFlow flow, bool muted);
 
 }  // namespace platform::pulse

@@ -254,7 +254,7 @@ def test_a_display_name_handed_back_as_null_reads_as_empty(sim):
     ("IAudioSessionMover::MoveTo", "545"),
 ], ids=lambda value: value if "::" in value else None)
 def test_a_failed_change_stops_there(sim, call, trace):
-    """Level, then mute, then the move, session by session: a failure
+    """Mute, then level, then the move, session by session: a failure
     changes nothing from the failing call on."""
     machine = session_machine()
     machine["faults"] = [{"call": call, "hr": "0x80070005", "session": "s-music-preview"}]
@@ -265,4 +265,5 @@ def test_a_failed_change_stops_there(sim, call, trace):
     assert (in_file["s-music"]["volume"], in_file["s-music"]["muted"], in_file["s-music"]["endpoint"]) == \
         (10, True, "headset")
     preview = in_file["s-music-preview"]
-    assert (preview["volume"], preview["muted"]) == ((50, True) if call.endswith("SetMasterVolume") else (10, True))
+    assert (preview["volume"], preview["muted"], preview["endpoint"]) == \
+        ((10, True, "headset") if call.endswith("MoveTo") else (50, True, "headset"))
