@@ -4,6 +4,7 @@
 
 #include "core_audio/endpoint_volume.h"
 #include "core_audio/identifiers.h"
+#include "defsound/checkpoints.h"
 #include "defsound/com_create.h"
 #include "defsound/com_ptr.h"
 #include "defsound/errors.h"
@@ -12,15 +13,6 @@
 namespace DefSound {
 
 namespace {
-
-// Trace codes of the failing calls; the entry point records 200 more.
-constexpr std::int32_t kTraceCreateEnumerator = 240;
-constexpr std::int32_t kTraceGetDevice = 241;
-constexpr std::int32_t kTraceActivate = 242;
-constexpr std::int32_t kTraceGetLevel = 243;
-constexpr std::int32_t kTraceGetMute = 244;
-constexpr std::int32_t kTraceSetLevel = 245;
-constexpr std::int32_t kTraceSetMute = 246;
 
 void ThrowIfFailed(HRESULT hr, const wchar_t* call, std::int32_t traceCode) {
     if (FAILED(hr)) throw CError(CallFailedMessage(call, L"(...)"), hr, traceCode);
@@ -35,9 +27,9 @@ HRESULT Checked(HRESULT hr, const Holder& result) {
 CVolume Read(CoreAudio::IAudioEndpointVolume& volume) {
     CVolume state;
     ThrowIfFailed(volume.GetMasterVolumeLevelScalar(&state.level),
-                  L"IAudioEndpointVolume::GetMasterVolumeLevelScalar", kTraceGetLevel);
+                  L"IAudioEndpointVolume::GetMasterVolumeLevelScalar", TraceCode::VolumeGetLevel);
     BOOL muted = 0;
-    ThrowIfFailed(volume.GetMute(&muted), L"IAudioEndpointVolume::GetMute", kTraceGetMute);
+    ThrowIfFailed(volume.GetMute(&muted), L"IAudioEndpointVolume::GetMute", TraceCode::VolumeGetMute);
     state.muted = muted != 0;
     return state;
 }
@@ -52,14 +44,15 @@ CVolume ApplyVolume(const CDevice& device, const CVolumeChange& change) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     ComPtr<IMMDeviceEnumerator> enumerator;
     HRESULT hr = CreateComObject(CoreAudio::kClsidMMDeviceEnumerator, CoreAudio::kIidMMDeviceEnumerator, enumerator);
-    if (FAILED(hr)) throw CError(L"Create instance of MMDeviceEnumerator failed", hr, kTraceCreateEnumerator);
+    if (FAILED(hr))
+        throw CError(L"Create instance of MMDeviceEnumerator failed", hr, TraceCode::VolumeCreateEnumerator);
 
     ComPtr<IMMDevice> endpoint;
     ThrowIfFailed(Checked(enumerator->GetDevice(device.id.c_str(), endpoint.Put()), endpoint),
-                  L"IMMDeviceEnumerator::GetDevice", kTraceGetDevice);
+                  L"IMMDeviceEnumerator::GetDevice", TraceCode::VolumeGetDevice);
     ComPtr<CoreAudio::IAudioEndpointVolume> volume;
     ThrowIfFailed(Checked(endpoint->Activate(CoreAudio::kIidAudioEndpointVolume, CLSCTX_ALL, nullptr, volume.PutVoid()), volume),
-                  L"IMMDevice::Activate", kTraceActivate);
+                  L"IMMDevice::Activate", TraceCode::VolumeActivate);
 
     const CVolume before = Read(*volume.Get());
     if (change.Empty()) return before;
@@ -68,11 +61,13 @@ CVolume ApplyVolume(const CDevice& device, const CVolumeChange& change) {
     if (change.delta) level = before.level + *change.delta;
     if (level) {
         ThrowIfFailed(volume->SetMasterVolumeLevelScalar(Clamped(*level), nullptr),
-                      L"IAudioEndpointVolume::SetMasterVolumeLevelScalar", kTraceSetLevel);
+                      L"IAudioEndpointVolume::SetMasterVolumeLevelScalar", TraceCode::VolumeSetLevel);
     }
     std::optional<bool> muted = change.muted;
     if (change.toggleMute) muted = !before.muted;
-    if (muted) ThrowIfFailed(volume->SetMute(*muted ? 1 : 0, nullptr), L"IAudioEndpointVolume::SetMute", kTraceSetMute);
+    if (muted)
+        ThrowIfFailed(volume->SetMute(*muted ? 1 : 0, nullptr), L"IAudioEndpointVolume::SetMute",
+                      TraceCode::VolumeSetMute);
     return Read(*volume.Get());
 }
 
