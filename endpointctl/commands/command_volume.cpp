@@ -84,7 +84,8 @@ void CommandVolume::Setup(CLI::App& app) {
     changeOption = setting
                        ->add_option("--change", delta,
                                     "Change the master volume level by a number of percent, such as +5 or -10.\n"
-                                    "The result is kept within 0 to 100.")
+                                    "The result is kept within 0 to 100; a level above 100 (a boost)\n"
+                                    "is lowered from where it is, and never raised.")
                        ->type_name("DELTA")
                        ->check(DeltaText())
                        ->excludes(setOption);
@@ -101,7 +102,7 @@ void CommandVolume::Setup(CLI::App& app) {
         ->transform(CLI::CheckedTransformer(FormatValues));
     formatting
         ->add_option("--fields", fields,
-                     "What fields to output, delimited by coma.\n"
+                     "What fields to output, delimited by comma.\n"
                      "Output all fields if option is not set.")
         ->type_name("ENUM")
         ->expected(1, CLI::detail::expected_max_vector_size)

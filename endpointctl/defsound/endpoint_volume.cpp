@@ -34,7 +34,21 @@ CVolume Read(CoreAudio::IAudioEndpointVolume& volume) {
     return state;
 }
 
-float Clamped(float level) { return std::clamp(level, 0.0f, 1.0f); }
+// The level after a relative change: within 0 and 1.0, except that a level
+// already above 1.0 (a boost, which only some systems allow) is never raised
+// further by the change, and is lowered from where it is.
+float ChangedLevel(float before, float delta) {
+    return std::clamp(before + delta, 0.0f, std::max(before, 1.0f));
+}
+
+void SetLevel(CoreAudio::IAudioEndpointVolume& volume, float level) {
+    ThrowIfFailed(volume.SetMasterVolumeLevelScalar(level, nullptr), L"IAudioEndpointVolume::SetMasterVolumeLevelScalar",
+                  TraceCode::VolumeSetLevel);
+}
+
+void SetMute(CoreAudio::IAudioEndpointVolume& volume, bool muted) {
+    ThrowIfFailed(volume.SetMute(muted ? 1 : 0, nullptr), L"IAudioEndpointVolume::SetMute", TraceCode::VolumeSetMute);
+}
 
 }  // namespace
 
@@ -58,16 +72,15 @@ CVolume ApplyVolume(const CDevice& device, const CVolumeChange& change) {
     if (change.Empty()) return before;
 
     std::optional<float> level = change.level;
-    if (change.delta) level = before.level + *change.delta;
-    if (level) {
-        ThrowIfFailed(volume->SetMasterVolumeLevelScalar(Clamped(*level), nullptr),
-                      L"IAudioEndpointVolume::SetMasterVolumeLevelScalar", TraceCode::VolumeSetLevel);
-    }
+    if (level) level = std::clamp(*level, 0.0f, 1.0f);
+    if (change.delta) level = ChangedLevel(before.level, *change.delta);
     std::optional<bool> muted = change.muted;
     if (change.toggleMute) muted = !before.muted;
-    if (muted)
-        ThrowIfFailed(volume->SetMute(*muted ? 1 : 0, nullptr), L"IAudioEndpointVolume::SetMute",
-                      TraceCode::VolumeSetMute);
+    // Nobody may hear the new level unmuted before the mute lands, nor the
+    // old one once unmuted: mute first, unmute last.
+    if (muted && *muted) SetMute(*volume.Get(), true);
+    if (level) SetLevel(*volume.Get(), *level);
+    if (muted && !*muted) SetMute(*volume.Get(), false);
     return Read(*volume.Get());
 }
 

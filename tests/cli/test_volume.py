@@ -188,17 +188,31 @@ FAULT_CALLS = [
 
 @pytest.mark.parametrize("call, trace", FAULT_CALLS, ids=[c for c, _ in FAULT_CALLS])
 def test_an_injected_fault_ends_the_run_where_it_failed(sim, call, trace):
-    """The level is set before the mute state, each by a call of its own: a
+    """The level and the mute state are set each by a call of its own: a
     failure changes nothing from the failing call on."""
     machine = machine_with_levels()
     machine["faults"] = [{"call": call, "hr": "0x8007000E", "id": "speakers"}]
     run = sim(machine, "volume", "--id", "speakers", "--set", "90", "--mute", "true")
     assert (run.status, run.stdout, run.trace) == (1, b"", trace)
     assert run.err == f"ERROR: Call {call}(...) failed (0x8007000E)\n"
-    level_set = call == "IAudioEndpointVolume::SetMute"
-    assert endpoint_in_file(run, "speakers") == {**machine["endpoints"][0], "volume": 90 if level_set else 40}
+    # Muting comes before the level.
+    muted = call == "IAudioEndpointVolume::SetMasterVolumeLevelScalar"
+    assert endpoint_in_file(run, "speakers") == {**machine["endpoints"][0], "muted": muted}
     # The filter spares the other endpoints, in a listing too.
     assert sim(machine, "volume", "--id", "headset", "--toggle-mute").status == 0
+
+
+@pytest.mark.parametrize("call, after", [
+    pytest.param("IAudioEndpointVolume::SetMute", {"volume": 90, "muted": True}, id="unmute-fails-level-set"),
+    pytest.param("IAudioEndpointVolume::SetMasterVolumeLevelScalar", {"volume": 33.33, "muted": True},
+                 id="level-fails-still-muted"),
+])
+def test_unmuting_comes_after_the_level(sim, call, after):
+    machine = machine_with_levels()
+    machine["faults"] = [{"call": call, "hr": "0x8007000E", "id": "headset"}]
+    run = sim(machine, "volume", "--id", "headset", "--set", "90", "--toggle-mute")
+    assert (run.status, run.stdout) == (1, b"")
+    assert endpoint_in_file(run, "headset") == {**machine["endpoints"][2], **after}
 
 
 @pytest.mark.parametrize("call, trace", FAULT_CALLS[:2], ids=[c for c, _ in FAULT_CALLS[:2]])
