@@ -50,7 +50,7 @@ std::int32_t CheckActiveEndpoint(const DefSound::CDeviceList& list, const std::w
 void WriteNoSessionSelected() { WriteErrorLine({L"ERROR: No session matches the selection."}); }
 
 void WriteSessions(const std::vector<DefSound::CSession>& sessions, OutputFormat format,
-                   const std::vector<SessionFieldGroup>& fields) {
+                   const std::vector<std::int32_t>& fields) {
     auto formatter = CreateOutputFormatter(format);
     if (!formatter || sessions.empty()) return;
     formatter->BeginOutput(false);

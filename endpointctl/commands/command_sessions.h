@@ -45,7 +45,7 @@ private:
     bool toggleMute = false;
     std::string moveTo;
     OutputFormat format = Multiline;
-    std::vector<SessionFieldGroup> fields;  // empty means all
+    std::vector<std::int32_t> fields;  // bits of SessionFieldValues; empty means all
     CLI::Option* endpointOption = nullptr;
     CLI::Option* setOption = nullptr;
     CLI::Option* changeOption = nullptr;

@@ -16,6 +16,8 @@ namespace DefSound {
 
 // AudioSessionState values.
 enum class SessionState : std::int32_t { Inactive = 0, Active = 1, Expired = 2 };
+inline constexpr EnumName<SessionState> kSessionStateNames[] = {
+    {L"Inactive", SessionState::Inactive}, {L"Active", SessionState::Active}, {L"Expired", SessionState::Expired}};
 // "Inactive", "Active", "Expired"; nullptr for a value outside the enumeration.
 const wchar_t* SessionStateName(SessionState state);
 

@@ -150,10 +150,8 @@ void VisitActiveSessions(IMMDeviceEnumerator& enumerator, Flow flow, const Sessi
 }  // namespace
 
 const wchar_t* SessionStateName(SessionState state) {
-    switch (state) {
-    case SessionState::Inactive: return L"Inactive";
-    case SessionState::Active: return L"Active";
-    case SessionState::Expired: return L"Expired";
+    for (const auto& entry : kSessionStateNames) {
+        if (entry.value == state) return entry.name;
     }
     return nullptr;
 }
