@@ -23,9 +23,10 @@ def subcommands(program):
             break
     for line in lines:
         match = re.match(r"^  (\w+)\s", line)
-        if not match:
+        if match:
+            names.append(match.group(1))
+        elif not line.startswith("    "):  # a description's further line is indented deeper
             break
-        names.append(match.group(1))
     assert names, "the help lists no subcommands"
     return names
 
