@@ -36,11 +36,14 @@ CLI::Validator Seconds() {
         "");
 }
 
-void WriteLineNow(const std::wstring& line) {
+// False when the line, or one before it, did not arrive: there is no point
+// in watching on for a reader that gets nothing.
+bool WriteLineNow(const std::wstring& line) {
     WideOutput& out = StandardOutput();
     out.Write(line);
     out.EndLine();
     out.Flush();
+    return out.Failure().empty();
 }
 
 }  // namespace
@@ -135,12 +138,18 @@ std::int32_t CommandWatch::Execute() {
     for (const std::int32_t kind : events) wanted |= kind;
     if (wanted == 0) wanted = ~0;
 
+    // A reader that stops reading must not keep the watch from ending.
+    if (deadline) AbandonBlockedOutputAfter(*deadline);
+
     DefSound::CEndpointWatch watch;
     // Before the watch starts any thread, so that those leave the signals to it.
-    OnStopRequest(watch.StopRequester());
+    OnStopRequest([stop = watch.StopRequester()] {
+        stop();
+        AbandonBlockedOutput();
+    });
     watch.Start();
     WriteTrace(Checkpoint::WatchReady);
-    WriteLineNow(ReadyLine());
+    if (!WriteLineNow(ReadyLine())) return 0;  // the entry point reports the failure
 
     std::optional<DefaultFollower> follower;
     if (followDefault) {
@@ -176,7 +185,7 @@ std::int32_t CommandWatch::Execute() {
 
 bool CommandWatch::Print(std::int32_t kind, const std::wstring& line) {
     if ((kind & wanted) == 0) return false;
-    WriteLineNow(line);
+    if (!WriteLineNow(line)) return true;  // the entry point reports the failure
     WriteTrace(Checkpoint::WatchEventWritten);
     if (count > 0 && ++printed >= count) {
         WriteTrace(Checkpoint::WatchCountReached);

@@ -21,7 +21,7 @@ private:
     // of watching never prints, are usage errors.
     void CheckOptions() const;
     // Writes `line` if its kind (a WatchEventKind bit) is wanted; true once
-    // --count lines are written.
+    // --count lines are written, or when the line could not be written.
     bool Print(std::int32_t kind, const std::wstring& line);
 
     DefSound::Flow flow = DefSound::Flow::All;
