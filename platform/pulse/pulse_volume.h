@@ -14,8 +14,10 @@ enum class SetVolumeResult { Done, NotFound, Failed };
 
 // `level` is the average of the channel volumes as a fraction of the normal
 // volume; the channels keep their balance. Failed leaves the reason in
-// connection.Error().
-SetVolumeResult SetServerLevel(Connection& connection, const std::string& name, EDataFlow flow, float level);
-SetVolumeResult SetServerMute(Connection& connection, const std::string& name, EDataFlow flow, bool muted);
+// `error`.
+SetVolumeResult SetServerLevel(Connection& connection, const std::string& name, EDataFlow flow, float level,
+                               std::string& error);
+SetVolumeResult SetServerMute(Connection& connection, const std::string& name, EDataFlow flow, bool muted,
+                              std::string& error);
 
 }  // namespace platform::pulse
