@@ -4,6 +4,6 @@
 
 namespace DefSound {
 
-void WriteTrace(int) {}
+void WriteTrace(Checkpoint) {}
 
 }  // namespace DefSound

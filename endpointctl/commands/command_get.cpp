@@ -8,21 +8,27 @@
 #include "defsound/trace.h"
 #include "output/output_formatter.h"
 
+using DefSound::Checkpoint;
 using DefSound::WriteTrace;
 
 namespace {
 
-const SelectorCheckpoints kGetCheckpoints = {18, 19, 20, 21, 22, 40, 41, 42, 43, 44, 45, 46, 47};
+const SelectorCheckpoints kGetCheckpoints = {
+    Checkpoint::GetSelectorGroupAdded, Checkpoint::GetIdOptionAdded,    Checkpoint::GetNameOptionAdded,
+    Checkpoint::GetIndexOptionAdded,   Checkpoint::GetDefaultFlagAdded, Checkpoint::GetByDefault,
+    Checkpoint::GetNoDefault,          Checkpoint::GetByIndex,          Checkpoint::GetIndexOutOfRange,
+    Checkpoint::GetById,               Checkpoint::GetIdNotFound,       Checkpoint::GetByName,
+    Checkpoint::GetNameNotFound};
 
 }  // namespace
 
 void CommandGet::Setup(CLI::App& app) {
-    WriteTrace(16);
+    WriteTrace(Checkpoint::GetSetupStarted);
     subcommand = app.add_subcommand("get", "Get audio devices information");
-    WriteTrace(17);
+    WriteTrace(Checkpoint::GetSubcommandAdded);
     CLI::Option* defaultFlag = AddSelectorGroup(*subcommand, selector, kGetCheckpoints);
     CLI::Option_group* filter = subcommand->add_option_group("Filter", "Device filtering options");
-    WriteTrace(23);
+    WriteTrace(Checkpoint::GetFilterGroupAdded);
     filter
         ->add_option("--states", states,
                      "Return information only for devices matching one or multiple states, delimited by coma.\n"
@@ -32,18 +38,18 @@ void CommandGet::Setup(CLI::App& app) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->delimiter(',')
         ->transform(CLI::CheckedTransformer(StateValues));
-    WriteTrace(24);
+    WriteTrace(Checkpoint::GetStatesOptionAdded);
     CLI::Option* flowOption = AddFlowFilterOption(*filter, flow, selector.useDefault);
-    WriteTrace(25);
+    WriteTrace(Checkpoint::GetFlowOptionAdded);
     defaultFlag->needs(flowOption);
     AddRoleOption(*filter, selector.role, defaultFlag);
-    WriteTrace(26);
+    WriteTrace(Checkpoint::GetRoleOptionAdded);
     CLI::Option_group* formatting = subcommand->add_option_group("Formatting", "Output formatting options");
-    WriteTrace(27);
+    WriteTrace(Checkpoint::GetFormattingGroupAdded);
     formatting->add_option("--format", output.format, "Output format. Default: \"Multiline\"")
         ->type_name("ENUM")
         ->transform(CLI::CheckedTransformer(FormatValues));
-    WriteTrace(28);
+    WriteTrace(Checkpoint::GetFormatOptionAdded);
     formatting
         ->add_option("--fields", output.fields,
                      "What fields to output, delimited by coma.\n"
@@ -53,67 +59,67 @@ void CommandGet::Setup(CLI::App& app) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->delimiter(',')
         ->transform(CLI::CheckedTransformer(FieldValues));
-    WriteTrace(29);
+    WriteTrace(Checkpoint::GetFieldsOptionAdded);
     formatting
         ->add_flag("--singlestate", output.singleState,
                    "Output State flags as one combined value delimited by \" | \" instead of a number of flag "
                    "fields.")
         ->disable_flag_override();
-    WriteTrace(30);
+    WriteTrace(Checkpoint::GetSingleStateFlagAdded);
 }
 
 std::optional<std::int32_t> CommandGet::Run(const CLI::App&) {
-    WriteTrace(31);
+    WriteTrace(Checkpoint::GetRunAsked);
     if (subcommand->count() > 0) {
-        WriteTrace(32);
+        WriteTrace(Checkpoint::GetGiven);
         return Execute();
     }
-    WriteTrace(33);
+    WriteTrace(Checkpoint::GetNotGiven);
     return std::nullopt;
 }
 
 std::int32_t CommandGet::Execute() {
-    WriteTrace(34);
-    WriteTrace(117);
+    WriteTrace(Checkpoint::GetExecuteStarted);
+    WriteTrace(Checkpoint::GetStateMaskStarted);
     DefSound::StateMask stateMask = DefSound::kAllStates;
     if (!states.empty()) {
         stateMask = 0;
         for (auto state : states) stateMask |= state;
     }
-    WriteTrace(118);
-    WriteTrace(35);
+    WriteTrace(Checkpoint::GetStateMaskMade);
+    WriteTrace(Checkpoint::GetListLoading);
     DefSound::CDeviceList list(stateMask, flow);
     list.Load();
     WriteRoleLookupFailures(list);
-    WriteTrace(36);
+    WriteTrace(Checkpoint::GetListLoaded);
     const auto& devices = *list.devices;
     if (devices.empty()) {
-        WriteTrace(37);
+        WriteTrace(Checkpoint::GetListEmpty);
         return 0;
     }
     auto formatter = CreateOutputFormatter(output.format);
     if (!formatter) {
-        WriteTrace(38);
+        WriteTrace(Checkpoint::GetNoFormatter);
         return 0;
     }
-    WriteTrace(39);
+    WriteTrace(Checkpoint::GetFormatterMade);
 
     const Selection selection = SelectDevice(devices, selector, kGetCheckpoints);
     if (selection.notFoundStatus != 0) return selection.notFoundStatus;
     const std::optional<std::size_t> selected = selection.index;
 
     if (selected) {
-        WriteTrace(48);
+        WriteTrace(Checkpoint::GetWritingOne);
         formatter->BeginOutput(true);
         WriteDevice(devices[*selected], *selected, output, *formatter);
         formatter->EndOutput();
     } else {
-        WriteTrace(49);
+        WriteTrace(Checkpoint::GetWritingAll);
         formatter->BeginOutput(false);
         for (std::size_t i = 0; i < devices.size(); ++i) WriteDevice(devices[i], i, output, *formatter);
         formatter->EndOutput();
     }
-    WriteTrace(50);
+    WriteTrace(Checkpoint::GetDone);
     return 0;
 }
 

@@ -1,14 +1,16 @@
 #include "commands/command_registry.h"
 
-#define ENDPOINTCTL_COMMAND(maker) std::unique_ptr<Command> maker();
+using DefSound::Checkpoint;
+
+#define ENDPOINTCTL_COMMAND(maker, made, asked) std::unique_ptr<Command> maker();
 #include "commands/command_list.def"
 #undef ENDPOINTCTL_COMMAND
 
-const std::vector<CommandMaker>& CommandMakers() {
-    static const std::vector<CommandMaker> makers = {
-#define ENDPOINTCTL_COMMAND(maker) &maker,
+const std::vector<CommandEntry>& Commands() {
+    static const std::vector<CommandEntry> entries = {
+#define ENDPOINTCTL_COMMAND(maker, made, asked) {&maker, made, asked},
 #include "commands/command_list.def"
 #undef ENDPOINTCTL_COMMAND
     };
-    return makers;
+    return entries;
 }

@@ -9,29 +9,30 @@
 #include "defsound/trace.h"
 #include "text/text_conversion.h"
 
+using DefSound::Checkpoint;
 using DefSound::WriteTrace;
 
 void CommandSetDefault::Setup(CLI::App& app) {
-    WriteTrace(68);
+    WriteTrace(Checkpoint::SetDefaultSetupStarted);
     subcommand = app.add_subcommand("setdefault", "Set default audio device for specified role and/or flow type.");
-    WriteTrace(69);
+    WriteTrace(Checkpoint::SetDefaultSubcommandAdded);
     CLI::Option* idOption =
         subcommand->add_option("--id", deviceId, "Device id to set as default for specified role.")->required();
-    WriteTrace(70);
+    WriteTrace(Checkpoint::SetDefaultIdOptionAdded);
     subcommand
         ->add_option("--flow", flow,
                      "Specifies flow of default device to set. If not specified, sets default device for "
                      "\"Render\" flow.")
         ->type_name("ENUM")
         ->transform(CLI::CheckedTransformer(FlowValues));
-    WriteTrace(71);
+    WriteTrace(Checkpoint::SetDefaultFlowOptionAdded);
     subcommand
         ->add_option("--role", role,
                      "Specifies role of default device to set. If not specified, sets default device for "
                      "\"Multimedia\" role.")
         ->type_name("ENUM")
         ->transform(CLI::CheckedTransformer(RoleValues));
-    WriteTrace(350);
+    WriteTrace(Checkpoint::SetDefaultRoleOptionAdded);
     // Cycling picks the device itself, so --id is no longer required; the
     // flag's callback runs before the library checks requirements.
     CLI::Option* next = subcommand->add_flag_function(
@@ -69,43 +70,43 @@ void CommandSetDefault::Setup(CLI::App& app) {
         // `--among ""` leaves no ID at all, which is not the same as no --among.
         amongGiven = amongOption->count() > 0;
     });
-    WriteTrace(72);
+    WriteTrace(Checkpoint::SetDefaultSetupDone);
 }
 
 std::optional<std::int32_t> CommandSetDefault::Run(const CLI::App&) {
-    WriteTrace(73);
+    WriteTrace(Checkpoint::SetDefaultRunAsked);
     if (subcommand->count() > 0) {
-        WriteTrace(74);
+        WriteTrace(Checkpoint::SetDefaultGiven);
         return Execute();
     }
-    WriteTrace(75);
+    WriteTrace(Checkpoint::SetDefaultNotGiven);
     return std::nullopt;
 }
 
 std::int32_t CommandSetDefault::Execute() {
-    WriteTrace(76);
+    WriteTrace(Checkpoint::SetDefaultExecuteStarted);
     DefSound::CDeviceList list(DefSound::kAllStates, flow);
     list.Load();
     WriteRoleLookupFailures(list);
-    WriteTrace(77);
-    WriteTrace(78);
+    WriteTrace(Checkpoint::SetDefaultListLoaded);
+    WriteTrace(Checkpoint::SetDefaultChoosing);
     if (direction) return SwitchDefault(list);
     const std::wstring id = Utf8ToWide(deviceId);
-    WriteTrace(79);
+    WriteTrace(Checkpoint::SetDefaultFinding);
     const DefSound::CDevice* device = FindDeviceById(list, id);
     if (device == nullptr) {
-        WriteTrace(80);
+        WriteTrace(Checkpoint::SetDefaultIdNotFound);
         WriteDeviceNotFound(id);
         return 20;
     }
-    WriteTrace(81);
+    WriteTrace(Checkpoint::SetDefaultSetting);
     device->SetDefault(role);
-    WriteTrace(82);
+    WriteTrace(Checkpoint::SetDefaultDone);
     return 0;
 }
 
 std::int32_t CommandSetDefault::SwitchDefault(const DefSound::CDeviceList& list) {
-    WriteTrace(351);
+    WriteTrace(Checkpoint::SetDefaultCycleStarted);
     std::optional<std::vector<std::wstring>> amongIds;
     if (amongGiven) {
         amongIds.emplace();
@@ -113,13 +114,13 @@ std::int32_t CommandSetDefault::SwitchDefault(const DefSound::CDeviceList& list)
     }
     const DefSound::CDevice* target = PickCycleTarget(*list.devices, role, *direction, amongIds);
     if (target == nullptr) {
-        WriteTrace(352);
+        WriteTrace(Checkpoint::SetDefaultCycleNoTarget);
         WriteNoDeviceToSwitchTo();
         return 20;
     }
-    WriteTrace(353);
+    WriteTrace(Checkpoint::SetDefaultCycleSetting);
     target->SetDefault(role);
-    WriteTrace(354);
+    WriteTrace(Checkpoint::SetDefaultCycleDone);
     return 0;
 }
 

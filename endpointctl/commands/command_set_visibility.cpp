@@ -7,44 +7,45 @@
 #include "defsound/trace.h"
 #include "text/text_conversion.h"
 
+using DefSound::Checkpoint;
 using DefSound::WriteTrace;
 
 void CommandSetVisibility::Setup(CLI::App& app) {
-    WriteTrace(83);
+    WriteTrace(Checkpoint::SetVisibilitySetupStarted);
     subcommand = app.add_subcommand("setvisibility", "Set endpoint visibility state.");
-    WriteTrace(84);
+    WriteTrace(Checkpoint::SetVisibilitySubcommandAdded);
     subcommand->add_option("--id", deviceId, "Device id to set visibility state for.")->required();
-    WriteTrace(85);
+    WriteTrace(Checkpoint::SetVisibilityIdOptionAdded);
     subcommand->add_option("--visible", visible, "Visibility state to set.")->required();
-    WriteTrace(86);
+    WriteTrace(Checkpoint::SetVisibilityVisibleOptionAdded);
 }
 
 std::optional<std::int32_t> CommandSetVisibility::Run(const CLI::App&) {
-    WriteTrace(87);
+    WriteTrace(Checkpoint::SetVisibilityRunAsked);
     if (subcommand->count() > 0) {
-        WriteTrace(88);
+        WriteTrace(Checkpoint::SetVisibilityGiven);
         return Execute();
     }
-    WriteTrace(89);
+    WriteTrace(Checkpoint::SetVisibilityNotGiven);
     return std::nullopt;
 }
 
 std::int32_t CommandSetVisibility::Execute() {
-    WriteTrace(90);
+    WriteTrace(Checkpoint::SetVisibilityExecuteStarted);
     DefSound::CDeviceList list(DefSound::kAllStates, DefSound::Flow::All);
     list.Load();
     WriteRoleLookupFailures(list);
-    WriteTrace(91);
-    WriteTrace(92);
+    WriteTrace(Checkpoint::SetVisibilityListLoaded);
+    WriteTrace(Checkpoint::SetVisibilityFinding);
     const std::wstring id = Utf8ToWide(deviceId);
     const DefSound::CDevice* device = FindDeviceById(list, id);
     if (device == nullptr) {
-        WriteTrace(93);
+        WriteTrace(Checkpoint::SetVisibilityIdNotFound);
         WriteDeviceNotFound(id);
         return 30;
     }
     device->SetVisibility(visible);
-    WriteTrace(94);
+    WriteTrace(Checkpoint::SetVisibilityDone);
     return 0;
 }
 

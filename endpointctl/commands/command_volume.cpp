@@ -8,17 +8,24 @@
 
 #include "commands/find_device.h"
 #include "commands/option_tables.h"
+#include "commands/switch_option.h"
 #include "defsound/device.h"
 #include "defsound/trace.h"
 #include "defsound/volume.h"
 #include "output/output_formatter.h"
 #include "output/volume_record.h"
 
+using DefSound::Checkpoint;
 using DefSound::WriteTrace;
 
 namespace {
 
-const SelectorCheckpoints kVolumeCheckpoints = {402, 403, 404, 405, 406, 415, 416, 417, 418, 419, 420, 421, 422};
+const SelectorCheckpoints kVolumeCheckpoints = {
+    Checkpoint::VolumeSelectorGroupAdded, Checkpoint::VolumeIdOptionAdded,    Checkpoint::VolumeNameOptionAdded,
+    Checkpoint::VolumeIndexOptionAdded,   Checkpoint::VolumeDefaultFlagAdded, Checkpoint::VolumeByDefault,
+    Checkpoint::VolumeNoDefault,          Checkpoint::VolumeByIndex,          Checkpoint::VolumeIndexOutOfRange,
+    Checkpoint::VolumeById,               Checkpoint::VolumeIdNotFound,       Checkpoint::VolumeByName,
+    Checkpoint::VolumeNameNotFound};
 
 // Plain decimal text: digits with at most one point ("50", "12.5", ".5"),
 // after a sign when `withSign`. No exponent, no "nan" or "inf".
@@ -59,15 +66,15 @@ CLI::Validator DeltaText() {
 }  // namespace
 
 void CommandVolume::Setup(CLI::App& app) {
-    WriteTrace(400);
+    WriteTrace(Checkpoint::VolumeSetupStarted);
     subcommand = app.add_subcommand("volume", "Get or set the master volume level and mute state of audio devices.");
-    WriteTrace(401);
+    WriteTrace(Checkpoint::VolumeSubcommandAdded);
     CLI::Option* defaultFlag = AddSelectorGroup(*subcommand, selector, kVolumeCheckpoints);
     CLI::Option_group* filter = subcommand->add_option_group("Filter", "Device filtering options");
     CLI::Option* flowOption = AddFlowFilterOption(*filter, flow, selector.useDefault);
     defaultFlag->needs(flowOption);
     AddRoleOption(*filter, selector.role, defaultFlag);
-    WriteTrace(407);
+    WriteTrace(Checkpoint::VolumeFilterGroupAdded);
 
     CLI::Option_group* setting = subcommand->add_option_group(
         "Setting", "Volume and mute options. They need a selector option and apply to the selected device.");
@@ -77,16 +84,17 @@ void CommandVolume::Setup(CLI::App& app) {
     changeOption = setting
                        ->add_option("--change", delta,
                                     "Change the master volume level by a number of percent, such as +5 or -10.\n"
-                                    "The result is kept within 0 to 100.")
+                                    "The result is kept within 0 to 100; a level above 100 (a boost)\n"
+                                    "is lowered from where it is, and never raised.")
                        ->type_name("DELTA")
                        ->check(DeltaText())
                        ->excludes(setOption);
-    muteOption = setting->add_option("--mute", mute, "Set the mute state.")->type_name("BOOL");
+    muteOption = AddSwitchOption(*setting, "--mute", mute, "Set the mute state.");
     setting->add_flag("--toggle-mute", toggleMute, "Mute the device if it is not muted, unmute it if it is.")
         ->disable_flag_override()
         ->excludes(muteOption);
     subcommand->parse_complete_callback([this] { RequireSelectorForSetting(); });
-    WriteTrace(408);
+    WriteTrace(Checkpoint::VolumeSettingGroupAdded);
 
     CLI::Option_group* formatting = subcommand->add_option_group("Formatting", "Output formatting options");
     formatting->add_option("--format", format, "Output format. Default: \"Multiline\"")
@@ -94,14 +102,14 @@ void CommandVolume::Setup(CLI::App& app) {
         ->transform(CLI::CheckedTransformer(FormatValues));
     formatting
         ->add_option("--fields", fields,
-                     "What fields to output, delimited by coma.\n"
+                     "What fields to output, delimited by comma.\n"
                      "Output all fields if option is not set.")
         ->type_name("ENUM")
         ->expected(1, CLI::detail::expected_max_vector_size)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->delimiter(',')
         ->transform(CLI::CheckedTransformer(VolumeFieldValues));
-    WriteTrace(409);
+    WriteTrace(Checkpoint::VolumeFormattingGroupAdded);
 }
 
 void CommandVolume::RequireSelectorForSetting() const {
@@ -113,23 +121,23 @@ void CommandVolume::RequireSelectorForSetting() const {
 }
 
 std::optional<std::int32_t> CommandVolume::Run(const CLI::App&) {
-    WriteTrace(410);
+    WriteTrace(Checkpoint::VolumeRunAsked);
     if (subcommand->count() > 0) {
-        WriteTrace(411);
+        WriteTrace(Checkpoint::VolumeGiven);
         return Execute();
     }
-    WriteTrace(412);
+    WriteTrace(Checkpoint::VolumeNotGiven);
     return std::nullopt;
 }
 
 std::int32_t CommandVolume::Execute() {
-    WriteTrace(413);
+    WriteTrace(Checkpoint::VolumeExecuteStarted);
     // The same list as `get` without --states, so that an index means the
     // same endpoint to both commands.
     DefSound::CDeviceList list(DefSound::kAllStates, flow);
     list.Load();
     WriteRoleLookupFailures(list);
-    WriteTrace(414);
+    WriteTrace(Checkpoint::VolumeListLoaded);
     const auto& devices = *list.devices;
 
     // Without a selector there is no setting (RequireSelectorForSetting).
@@ -148,30 +156,30 @@ std::int32_t CommandVolume::Execute() {
     if (!formatter) return 0;
     if (selection.index) {
         const std::size_t index = *selection.index;
-        WriteTrace(423);
+        WriteTrace(Checkpoint::VolumeApplyingToOne);
         const DefSound::CVolume volume = DefSound::ApplyVolume(devices[index], change);
         formatter->BeginOutput(true);
         WriteVolumeRecord(devices[index], index, volume, fields, *formatter);
         formatter->EndOutput();
-        WriteTrace(426);
-        return 0;
+    } else {
+        // Every active endpoint, all read before anything is written, so that a
+        // failure leaves no half-written list.
+        WriteTrace(Checkpoint::VolumeReadingAll);
+        std::vector<std::pair<std::size_t, DefSound::CVolume>> records;
+        for (std::size_t i = 0; i < devices.size(); ++i) {
+            if (devices[i].state == DefSound::StateActive)
+                records.emplace_back(i, DefSound::ApplyVolume(devices[i], {}));
+        }
+        if (records.empty()) {
+            WriteTrace(Checkpoint::VolumeNoneActive);
+            return 0;
+        }
+        formatter->BeginOutput(false);
+        for (const auto& [index, volume] : records)
+            WriteVolumeRecord(devices[index], index, volume, fields, *formatter);
+        formatter->EndOutput();
     }
-
-    // Every active endpoint, all read before anything is written, so that a
-    // failure leaves no half-written list.
-    WriteTrace(424);
-    std::vector<std::pair<std::size_t, DefSound::CVolume>> records;
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        if (devices[i].state == DefSound::StateActive) records.emplace_back(i, DefSound::ApplyVolume(devices[i], {}));
-    }
-    if (records.empty()) {
-        WriteTrace(425);
-        return 0;
-    }
-    formatter->BeginOutput(false);
-    for (const auto& [index, volume] : records) WriteVolumeRecord(devices[index], index, volume, fields, *formatter);
-    formatter->EndOutput();
-    WriteTrace(426);
+    WriteTrace(Checkpoint::VolumeDone);
     return 0;
 }
 

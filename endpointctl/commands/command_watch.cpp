@@ -17,6 +17,7 @@
 #include "text/wide_output.h"
 #include "output/event_line.h"
 
+using DefSound::Checkpoint;
 using DefSound::WriteTrace;
 
 namespace {
@@ -44,40 +45,40 @@ void WriteLineNow(const std::wstring& line) {
 }  // namespace
 
 void CommandWatch::Setup(CLI::App& app) {
-    WriteTrace(300);
+    WriteTrace(Checkpoint::WatchSetupStarted);
     subcommand = app.add_subcommand(
         "watch",
         "Print a JSON line for every change of audio devices until stopped (Ctrl+C).\n"
         "The first line, {\"Event\" : \"Ready\"}, says that changes from now on are seen.");
-    WriteTrace(301);
+    WriteTrace(Checkpoint::WatchSubcommandAdded);
     subcommand
         ->add_option("--flow", flow,
                      "Report only changes of devices of this flow.\n"
                      "If not specified, reports changes for all flow types.")
         ->type_name("ENUM")
         ->transform(CLI::CheckedTransformer(FlowFilterValues));
-    WriteTrace(302);
+    WriteTrace(Checkpoint::WatchFlowOptionAdded);
     subcommand->add_option("--count", count, "Stop after this many change events (Ready not counted).")
         ->check(CLI::Range(1, std::numeric_limits<std::int32_t>::max()));
-    WriteTrace(303);
+    WriteTrace(Checkpoint::WatchCountOptionAdded);
     subcommand->add_option("--timeout", timeoutSeconds, "Stop after this many seconds.")
         ->type_name("SECONDS")
         ->check(Seconds());
-    WriteTrace(304);
+    WriteTrace(Checkpoint::WatchTimeoutOptionAdded);
 }
 
 std::optional<std::int32_t> CommandWatch::Run(const CLI::App&) {
-    WriteTrace(305);
+    WriteTrace(Checkpoint::WatchRunAsked);
     if (subcommand->count() > 0) {
-        WriteTrace(306);
+        WriteTrace(Checkpoint::WatchGiven);
         return Execute();
     }
-    WriteTrace(307);
+    WriteTrace(Checkpoint::WatchNotGiven);
     return std::nullopt;
 }
 
 std::int32_t CommandWatch::Execute() {
-    WriteTrace(308);
+    WriteTrace(Checkpoint::WatchExecuteStarted);
     using Clock = std::chrono::steady_clock;
     std::optional<Clock::time_point> deadline;
     // Beyond a century is no limit at all, and keeps the clock from overflowing.
@@ -90,7 +91,7 @@ std::int32_t CommandWatch::Execute() {
     // Before the watch starts any thread, so that those leave the signals to it.
     OnStopRequest(watch.StopRequester());
     watch.Start();
-    WriteTrace(309);
+    WriteTrace(Checkpoint::WatchReady);
     WriteLineNow(ReadyLine());
 
     std::int32_t printed = 0;
@@ -98,10 +99,10 @@ std::int32_t CommandWatch::Execute() {
         DefSound::CEndpointEvent event;
         HRESULT lostCode = S_OK;
         switch (watch.Wait(deadline, event, lostCode)) {
-        case DefSound::CEndpointWatch::Wake::StopRequested: WriteTrace(311); return 0;
-        case DefSound::CEndpointWatch::Wake::DeadlinePassed: WriteTrace(312); return 0;
+        case DefSound::CEndpointWatch::Wake::StopRequested: WriteTrace(Checkpoint::WatchStopRequested); return 0;
+        case DefSound::CEndpointWatch::Wake::DeadlinePassed: WriteTrace(Checkpoint::WatchDeadlinePassed); return 0;
         case DefSound::CEndpointWatch::Wake::Lost:
-            WriteTrace(314);
+            WriteTrace(Checkpoint::WatchLost);
             throw DefSound::CError(L"The audio system went away: no more changes can be seen", lostCode, 0);
         case DefSound::CEndpointWatch::Wake::Event: break;
         }
@@ -110,9 +111,9 @@ std::int32_t CommandWatch::Execute() {
         const std::optional<DefSound::Flow> eventFlow = event.flow ? event.flow : endpoint.flow;
         if (flow != DefSound::Flow::All && eventFlow != flow) continue;
         WriteLineNow(EventLine(event, endpoint));
-        WriteTrace(310);
+        WriteTrace(Checkpoint::WatchEventWritten);
         if (count > 0 && ++printed >= count) {
-            WriteTrace(313);
+            WriteTrace(Checkpoint::WatchCountReached);
             return 0;
         }
     }

@@ -9,6 +9,7 @@
 #include "defsound/trace.h"
 #include "text/text_conversion.h"
 
+using DefSound::Checkpoint;
 using DefSound::WriteTrace;
 
 namespace {
@@ -33,7 +34,7 @@ std::optional<std::size_t> FirstIndexWhere(const std::vector<DefSound::CDevice>&
     return static_cast<std::size_t>(found - devices.begin());
 }
 
-Selection NotFound(int checkpoint, std::int32_t status) {
+Selection NotFound(DefSound::Checkpoint checkpoint, std::int32_t status) {
     WriteTrace(checkpoint);
     return Selection{std::nullopt, status};
 }

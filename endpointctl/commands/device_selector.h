@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "defsound/device.h"
+#include "defsound/checkpoints.h"
 #include "defsound/endpoint_kinds.h"
 
 namespace CLI {
@@ -32,8 +33,9 @@ struct DeviceSelector {
 // The checkpoints a command writes while it adds the selector options and
 // while it chooses a record; each command has its own numbers.
 struct SelectorCheckpoints {
-    int groupAdded, idAdded, nameAdded, indexAdded, defaultAdded;
-    int byDefault, noDefault, byIndex, indexOutOfRange, byId, idNotFound, byName, nameNotFound;
+    using Checkpoint = DefSound::Checkpoint;
+    Checkpoint groupAdded, idAdded, nameAdded, indexAdded, defaultAdded;
+    Checkpoint byDefault, noDefault, byIndex, indexOutOfRange, byId, idNotFound, byName, nameNotFound;
 };
 
 // Adds the "Selector" group, at most one of its options allowed; returns the

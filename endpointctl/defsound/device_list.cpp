@@ -5,6 +5,7 @@
 #include "defsound/com_create.h"
 #include "core_audio/identifiers.h"
 #include "defsound/com_ptr.h"
+#include "defsound/checkpoints.h"
 #include "defsound/com_values.h"
 #include "defsound/device.h"
 #include "defsound/enumeration.h"
@@ -41,24 +42,25 @@ std::wstring ReadProperty(IPropertyStore& store, const PROPERTYKEY& key, const w
 
 void ReadDevice(IMMDeviceCollection& collection, UINT index, CDevice& record) {
     ComPtr<IMMDevice> device;
-    ThrowIfFailed(Checked(collection.Item(index, device.Put()), device), L"IMMDeviceCollection::Item", 42);
+    ThrowIfFailed(Checked(collection.Item(index, device.Put()), device), L"IMMDeviceCollection::Item",
+                  TraceCode::CollectionItem);
 
     ComPtr<IMMEndpoint> endpoint;
     ThrowIfFailed(Checked(device->QueryInterface(CoreAudio::kIidMMEndpoint, endpoint.PutVoid()), endpoint),
-                  L"IMMDevice::QueryInterface", 43);
+                  L"IMMDevice::QueryInterface", TraceCode::QueryEndpoint);
 
     EDataFlow flow = eRender;
-    ThrowIfFailed(endpoint->GetDataFlow(&flow), L"IMMEndpoint::GetDataFlow", 44);
+    ThrowIfFailed(endpoint->GetDataFlow(&flow), L"IMMEndpoint::GetDataFlow", TraceCode::GetDataFlow);
 
     DWORD state = 0;
-    ThrowIfFailed(device->GetState(&state), L"IMMDevice::GetState", 45);
+    ThrowIfFailed(device->GetState(&state), L"IMMDevice::GetState", TraceCode::GetState);
 
     CoTaskString id;
-    ThrowIfFailed(Checked(device->GetId(id.Put()), id), L"IMMDevice::GetId", 46);
+    ThrowIfFailed(Checked(device->GetId(id.Put()), id), L"IMMDevice::GetId", TraceCode::GetId);
 
     ComPtr<IPropertyStore> store;
     ThrowIfFailed(Checked(device->OpenPropertyStore(STGM_READ, store.Put()), store),
-                  L"IMMDevice::OpenPropertyStore", 47);
+                  L"IMMDevice::OpenPropertyStore", TraceCode::OpenPropertyStore);
 
     record.description = ReadProperty(*store.Get(), CoreAudio::kPkeyDeviceDesc, L"");
     record.name = ReadProperty(*store.Get(), CoreAudio::kPkeyFriendlyName, L"");
@@ -78,9 +80,9 @@ void EnumerateDevices(IMMDeviceEnumerator& enumerator, StateMask stateMask, Flow
     ComPtr<IMMDeviceCollection> collection;
     ThrowIfFailed(
         Checked(enumerator.EnumAudioEndpoints(static_cast<EDataFlow>(flow), stateMask, collection.Put()), collection),
-        L"IMMDeviceEnumerator::EnumAudioEndpoints", 40);
+        L"IMMDeviceEnumerator::EnumAudioEndpoints", TraceCode::EnumAudioEndpoints);
     UINT count = 0;
-    ThrowIfFailed(collection->GetCount(&count), L"IMMDeviceCollection::Count", 41);
+    ThrowIfFailed(collection->GetCount(&count), L"IMMDeviceCollection::Count", TraceCode::CollectionCount);
     devices.clear();
     devices.resize(count);
     for (UINT i = 0; i < count; ++i) ReadDevice(*collection.Get(), i, devices[i]);

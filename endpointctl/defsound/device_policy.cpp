@@ -1,5 +1,6 @@
 // The two changes the policy service makes: the default endpoint of a role,
 // and an endpoint's visibility. A policy object lives for one call.
+#include "defsound/checkpoints.h"
 #include "defsound/com_create.h"
 #include "core_audio/identifiers.h"
 #include "defsound/com_ptr.h"
@@ -10,18 +11,20 @@
 
 namespace DefSound {
 
-void ApplyDefaultEndpoint(const std::wstring& id, Role role, std::int32_t traceCode) {
+void ApplyDefaultEndpoint(const std::wstring& id, Role role) {
     ComPtr<CoreAudio::IPolicyConfigVista> policy;
     HRESULT hr = CreateComObject(CoreAudio::kClsidPolicyConfigVista, CoreAudio::kIidPolicyConfigVista, policy);
-    if (FAILED(hr)) throw CError(L"Create instance of CPolicyConfigVista failed", hr, traceCode);
+    if (FAILED(hr))
+        throw CError(L"Create instance of CPolicyConfigVista failed", hr, TraceCode::CreatePolicyConfigVista);
     hr = policy->SetDefaultEndpoint(id.c_str(), static_cast<ERole>(role));
     if (FAILED(hr))
-        throw CError(CallFailedMessage(L"IPolicyConfigVista::SetDefaultEndpoint", L"(...)"), hr, traceCode + 1);
+        throw CError(CallFailedMessage(L"IPolicyConfigVista::SetDefaultEndpoint", L"(...)"), hr,
+                     TraceCode::SetDefaultEndpoint);
 }
 
 void CDevice::SetDefault(Role role) const {
     if (state != StateActive) throw CNotActiveError(L"Device is not in active state", state);
-    ApplyDefaultEndpoint(id, role, 1);
+    ApplyDefaultEndpoint(id, role);
 }
 
 void CDevice::SetVisibility(bool visible) const {

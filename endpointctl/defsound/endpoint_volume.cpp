@@ -4,6 +4,7 @@
 
 #include "core_audio/endpoint_volume.h"
 #include "core_audio/identifiers.h"
+#include "defsound/checkpoints.h"
 #include "defsound/com_create.h"
 #include "defsound/com_ptr.h"
 #include "defsound/errors.h"
@@ -12,15 +13,6 @@
 namespace DefSound {
 
 namespace {
-
-// Trace codes of the failing calls; the entry point records 200 more.
-constexpr std::int32_t kTraceCreateEnumerator = 240;
-constexpr std::int32_t kTraceGetDevice = 241;
-constexpr std::int32_t kTraceActivate = 242;
-constexpr std::int32_t kTraceGetLevel = 243;
-constexpr std::int32_t kTraceGetMute = 244;
-constexpr std::int32_t kTraceSetLevel = 245;
-constexpr std::int32_t kTraceSetMute = 246;
 
 void ThrowIfFailed(HRESULT hr, const wchar_t* call, std::int32_t traceCode) {
     if (FAILED(hr)) throw CError(CallFailedMessage(call, L"(...)"), hr, traceCode);
@@ -35,14 +27,28 @@ HRESULT Checked(HRESULT hr, const Holder& result) {
 CVolume Read(CoreAudio::IAudioEndpointVolume& volume) {
     CVolume state;
     ThrowIfFailed(volume.GetMasterVolumeLevelScalar(&state.level),
-                  L"IAudioEndpointVolume::GetMasterVolumeLevelScalar", kTraceGetLevel);
+                  L"IAudioEndpointVolume::GetMasterVolumeLevelScalar", TraceCode::VolumeGetLevel);
     BOOL muted = 0;
-    ThrowIfFailed(volume.GetMute(&muted), L"IAudioEndpointVolume::GetMute", kTraceGetMute);
+    ThrowIfFailed(volume.GetMute(&muted), L"IAudioEndpointVolume::GetMute", TraceCode::VolumeGetMute);
     state.muted = muted != 0;
     return state;
 }
 
-float Clamped(float level) { return std::clamp(level, 0.0f, 1.0f); }
+// The level after a relative change: within 0 and 1.0, except that a level
+// already above 1.0 (a boost, which only some systems allow) is never raised
+// further by the change, and is lowered from where it is.
+float ChangedLevel(float before, float delta) {
+    return std::clamp(before + delta, 0.0f, std::max(before, 1.0f));
+}
+
+void SetLevel(CoreAudio::IAudioEndpointVolume& volume, float level) {
+    ThrowIfFailed(volume.SetMasterVolumeLevelScalar(level, nullptr), L"IAudioEndpointVolume::SetMasterVolumeLevelScalar",
+                  TraceCode::VolumeSetLevel);
+}
+
+void SetMute(CoreAudio::IAudioEndpointVolume& volume, bool muted) {
+    ThrowIfFailed(volume.SetMute(muted ? 1 : 0, nullptr), L"IAudioEndpointVolume::SetMute", TraceCode::VolumeSetMute);
+}
 
 }  // namespace
 
@@ -52,27 +58,29 @@ CVolume ApplyVolume(const CDevice& device, const CVolumeChange& change) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     ComPtr<IMMDeviceEnumerator> enumerator;
     HRESULT hr = CreateComObject(CoreAudio::kClsidMMDeviceEnumerator, CoreAudio::kIidMMDeviceEnumerator, enumerator);
-    if (FAILED(hr)) throw CError(L"Create instance of MMDeviceEnumerator failed", hr, kTraceCreateEnumerator);
+    if (FAILED(hr))
+        throw CError(L"Create instance of MMDeviceEnumerator failed", hr, TraceCode::VolumeCreateEnumerator);
 
     ComPtr<IMMDevice> endpoint;
     ThrowIfFailed(Checked(enumerator->GetDevice(device.id.c_str(), endpoint.Put()), endpoint),
-                  L"IMMDeviceEnumerator::GetDevice", kTraceGetDevice);
+                  L"IMMDeviceEnumerator::GetDevice", TraceCode::VolumeGetDevice);
     ComPtr<CoreAudio::IAudioEndpointVolume> volume;
     ThrowIfFailed(Checked(endpoint->Activate(CoreAudio::kIidAudioEndpointVolume, CLSCTX_ALL, nullptr, volume.PutVoid()), volume),
-                  L"IMMDevice::Activate", kTraceActivate);
+                  L"IMMDevice::Activate", TraceCode::VolumeActivate);
 
     const CVolume before = Read(*volume.Get());
     if (change.Empty()) return before;
 
     std::optional<float> level = change.level;
-    if (change.delta) level = before.level + *change.delta;
-    if (level) {
-        ThrowIfFailed(volume->SetMasterVolumeLevelScalar(Clamped(*level), nullptr),
-                      L"IAudioEndpointVolume::SetMasterVolumeLevelScalar", kTraceSetLevel);
-    }
+    if (level) level = std::clamp(*level, 0.0f, 1.0f);
+    if (change.delta) level = ChangedLevel(before.level, *change.delta);
     std::optional<bool> muted = change.muted;
     if (change.toggleMute) muted = !before.muted;
-    if (muted) ThrowIfFailed(volume->SetMute(*muted ? 1 : 0, nullptr), L"IAudioEndpointVolume::SetMute", kTraceSetMute);
+    // Nobody may hear the new level unmuted before the mute lands, nor the
+    // old one once unmuted: mute first, unmute last.
+    if (muted && *muted) SetMute(*volume.Get(), true);
+    if (level) SetLevel(*volume.Get(), *level);
+    if (muted && !*muted) SetMute(*volume.Get(), false);
     return Read(*volume.Get());
 }
 

@@ -9,7 +9,7 @@
 namespace DefSound {
 
 // Makes `id` the default endpoint of `role` through the policy service; its
-// failures carry `traceCode` (creation) and `traceCode` + 1 (the call).
-void ApplyDefaultEndpoint(const std::wstring& id, Role role, std::int32_t traceCode);
+// failures carry TraceCode::CreatePolicyConfigVista and TraceCode::SetDefaultEndpoint.
+void ApplyDefaultEndpoint(const std::wstring& id, Role role);
 
 }  // namespace DefSound

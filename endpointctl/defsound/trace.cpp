@@ -21,11 +21,11 @@ TraceFile* OpenedTraceFile() {
 
 }  // namespace
 
-void WriteTrace(int checkpoint) {
+void WriteTrace(Checkpoint checkpoint) {
     TraceFile* file = OpenedTraceFile();
     if (file == nullptr) return;
     char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, checkpoint).ptr;
+    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int32_t>(checkpoint)).ptr;
     file->Replace(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 

@@ -7,11 +7,13 @@
 #include <optional>
 #include <string_view>
 
+#include "defsound/checkpoints.h"
+
 namespace DefSound {
 
 inline constexpr const char* kTraceFileName = "AudioEndPointTrace.err";
 
-void WriteTrace(int checkpoint);
+void WriteTrace(Checkpoint checkpoint);
 
 // Platform part, one file per system. The file is opened once per run and
 // kept open; each checkpoint then replaces its whole content. A process that

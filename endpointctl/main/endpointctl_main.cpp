@@ -19,53 +19,53 @@
 #include "text/text_conversion.h"
 #include "text/wide_output.h"
 
+using DefSound::Checkpoint;
 using DefSound::WriteTrace;
 
 namespace {
 
 int Run(int argc, wchar_t** argv) {
-    WriteTrace(1);
+    WriteTrace(Checkpoint::EntryStarted);
     std::setlocale(LC_ALL, ".utf8");
-    WriteTrace(2);
-    const std::vector<CommandMaker>& makers = CommandMakers();
+    WriteTrace(Checkpoint::EntryLocaleSet);
+    const std::vector<CommandEntry>& entries = Commands();
     std::vector<std::unique_ptr<Command>> commands;
-    commands.reserve(makers.size());
-    WriteTrace(3);
-    for (std::size_t i = 0; i < makers.size(); ++i) {
-        commands.push_back(makers[i]());
-        // Checkpoints 4 to 6 follow the making of get, setdefault and setvisibility.
-        if (i < 3) WriteTrace(4 + static_cast<int>(i));
+    commands.reserve(entries.size());
+    WriteTrace(Checkpoint::EntryMakingCommands);
+    for (const CommandEntry& entry : entries) {
+        commands.push_back(entry.make());
+        if (entry.made) WriteTrace(*entry.made);
     }
     CLI::App app{ProgramDescription(), ""};
-    WriteTrace(7);
+    WriteTrace(Checkpoint::EntryAppMade);
     for (auto& command : commands) command->Setup(app);
-    WriteTrace(8);
+    WriteTrace(Checkpoint::EntryCommandsSetUp);
     app.require_subcommand(1, 1);
     RefuseEmptyArguments(app);
-    WriteTrace(9);
+    WriteTrace(Checkpoint::EntryRequirementsSet);
     // CLI11 takes the arguments last first.
     std::vector<std::string> arguments;
     arguments.reserve(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     for (int i = argc - 1; i >= 1; --i) arguments.push_back(WideToUtf8(argv[i]));
-    WriteTrace(10);
+    WriteTrace(Checkpoint::EntryArgumentsConverted);
     try {
         app.name(WideToUtf8(ProgramStem(argc > 0 && argv[0] != nullptr ? argv[0] : L"")));
         app.parse(arguments);
     } catch (const CLI::ParseError& error) {
-        WriteTrace(12);
+        WriteTrace(Checkpoint::EntryParseFailed);
         return app.exit(error);
     }
-    WriteTrace(11);
+    WriteTrace(Checkpoint::EntryParsed);
     try {
         for (std::size_t i = 0; i < commands.size(); ++i) {
-            WriteTrace(1000 + static_cast<int>(i));
+            WriteTrace(entries[i].asked);
             if (auto code = commands[i]->Run(app)) return *code;
         }
     } catch (const DefSound::CError& error) {
-        if (error.traceCode != 0) WriteTrace(error.traceCode + 200);
+        if (error.traceCode != 0) WriteTrace(DefSound::FailureCheckpoint(error.traceCode));
         return ExitStatusForLayerError(error);
     }
-    WriteTrace(15);
+    WriteTrace(Checkpoint::EntryNoCommandRan);
     return 255;
 }
 

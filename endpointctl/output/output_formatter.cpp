@@ -11,6 +11,9 @@
 #include "output/output_formatter_multiline.h"
 #include "output/output_formatter_raw.h"
 
+using DefSound::Checkpoint;
+using DefSound::WriteTrace;
+
 const wchar_t* const OutputFieldNames[kOutputFieldCount] = {
     L"Index",      L"ID",        L"Name",           L"Description",       L"Flow",
     L"State",      L"Active",    L"Disabled",       L"NotPresent",        L"Unplugged",
@@ -77,66 +80,66 @@ std::unique_ptr<OutputFormatter> CreateOutputFormatter(OutputFormat format) {
 }
 
 std::unique_ptr<OutputFormatter> CreateOutputFormatter(OutputFormat format, WideOutput& out) {
-    DefSound::WriteTrace(51);
+    WriteTrace(Checkpoint::FormatterChoosing);
     switch (format) {
     case Multiline:
-        DefSound::WriteTrace(52);
+        WriteTrace(Checkpoint::FormatterMultiline);
         return std::make_unique<OutputFormatterMultiline>(out);
     case Raw:
-        DefSound::WriteTrace(53);
+        WriteTrace(Checkpoint::FormatterRaw);
         return std::make_unique<OutputFormatterRaw>(out);
     case CSV:
-        DefSound::WriteTrace(54);
+        WriteTrace(Checkpoint::FormatterCsv);
         return std::make_unique<OutputFormatterCSV>(out);
     case JSON:
-        DefSound::WriteTrace(55);
+        WriteTrace(Checkpoint::FormatterJson);
         return std::make_unique<OutputFormatterJSON>(out);
     default:
-        DefSound::WriteTrace(56);
+        WriteTrace(Checkpoint::FormatterNone);
         return nullptr;
     }
 }
 
 void WriteDevice(const DefSound::CDevice& device, std::uint64_t index, const OutputOptions& options,
                  OutputFormatter& formatter) {
-    DefSound::WriteTrace(57);
-    DefSound::WriteTrace(123);
+    WriteTrace(Checkpoint::DeviceWriteStarted);
+    WriteTrace(Checkpoint::DeviceFieldsMasking);
     std::int32_t mask = 0;
     for (const FieldGroup group : options.fields) mask |= group;
-    DefSound::WriteTrace(124);
+    WriteTrace(Checkpoint::DeviceFieldsMasked);
     if (mask == 0) mask = FieldAll;
 
     formatter.BeginDevice();
-    DefSound::WriteTrace(58);
+    WriteTrace(Checkpoint::DeviceBegun);
     if (mask & FieldIndex) formatter.WriteUnsigned(0, index);
-    DefSound::WriteTrace(59);
+    WriteTrace(Checkpoint::DeviceIndexWritten);
     if (mask & FieldID) formatter.WriteWideString(1, device.id);
-    DefSound::WriteTrace(60);
+    WriteTrace(Checkpoint::DeviceIdWritten);
     if (mask & FieldGuid) formatter.WriteWideString(13, device.guid);
-    DefSound::WriteTrace(61);
+    WriteTrace(Checkpoint::DeviceGuidWritten);
     if (mask & FieldName) formatter.WriteWideString(2, device.name);
-    DefSound::WriteTrace(62);
+    WriteTrace(Checkpoint::DeviceNameWritten);
     if (mask & FieldDescription) formatter.WriteWideString(3, device.description);
-    DefSound::WriteTrace(63);
+    WriteTrace(Checkpoint::DeviceDescriptionWritten);
     if (mask & FieldFlow) formatter.WriteFlow(4, device.flow);
     if (mask & FieldState) {
         if (options.singleState) {
-            DefSound::WriteTrace(64);
+            WriteTrace(Checkpoint::DeviceStateAsFlags);
             formatter.WriteStateFlags(5, device.state);
         } else {
-            DefSound::WriteTrace(65);
+            WriteTrace(Checkpoint::DeviceStateAsBooleans);
             formatter.WriteBool(6, (device.state & DefSound::StateActive) != 0);
             formatter.WriteBool(7, (device.state & DefSound::StateDisabled) != 0);
             formatter.WriteBool(8, (device.state & DefSound::StateNotPresent) != 0);
             formatter.WriteBool(9, (device.state & DefSound::StateUnplugged) != 0);
         }
     }
-    DefSound::WriteTrace(66);
+    WriteTrace(Checkpoint::DeviceStateWritten);
     if (mask & FieldDefaults) {
         formatter.WriteBool(10, device.IsDefault(DefSound::Role::Console));
         formatter.WriteBool(11, device.IsDefault(DefSound::Role::Multimedia));
         formatter.WriteBool(12, device.IsDefault(DefSound::Role::Communications));
     }
-    DefSound::WriteTrace(67);
+    WriteTrace(Checkpoint::DeviceDefaultsWritten);
     formatter.EndDevice();
 }

@@ -1,6 +1,6 @@
 // IAudioEndpointVolume of one endpoint: the master level and mute, each read
 // of the endpoint alone as it is now, and changed through the audio system.
-#include <cmath>
+#include <algorithm>
 #include <memory>
 
 #include "com_object.h"
@@ -30,7 +30,9 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE SetMasterVolumeLevelScalar(float level, const GUID*) override {
-        if (!(level >= 0.0f && level <= 1.0f)) return E_INVALIDARG;
+        // 0.0 to 1.0, as on Windows; a server that boosts a device above its
+        // normal volume reports more, and a level may be lowered within that.
+        if (!(level >= 0.0f && level <= std::max(1.0f, level_))) return E_INVALIDARG;
         if (const auto fault = device_.Fault("IAudioEndpointVolume::SetMasterVolumeLevelScalar")) return fault->hr;
         const Endpoint& endpoint = device_.Get();
         const HRESULT hr = device_.session.system->SetEndpointLevel(endpoint.id, endpoint.flow, level);

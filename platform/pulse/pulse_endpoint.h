@@ -17,7 +17,7 @@ struct Endpoint {
     std::optional<std::string> activePortDescription;
     std::optional<std::string> iconName;
     bool activePortUnavailable = false;
-    float level = 1.0f;  // average of the channel volumes, 1.0 being the normal volume
+    float level = 1.0f;  // the loudest channel, 1.0 being the normal volume (LevelOfChannels)
     bool muted = false;
 
     DWORD State() const { return activePortUnavailable ? DEVICE_STATE_UNPLUGGED : DEVICE_STATE_ACTIVE; }

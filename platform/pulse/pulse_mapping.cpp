@@ -1,10 +1,10 @@
 #include "pulse_mapping.h"
 
 #include <pulse/proplist.h>
-#include <pulse/volume.h>
 
 #include "core_audio/identifiers.h"
 #include "platform/utf8.h"
+#include "pulse_level.h"
 #include "uuid_v5.h"
 
 namespace platform::pulse {
@@ -25,8 +25,7 @@ Endpoint FromInfo(const Info& info, EDataFlow flow) {
     endpoint.name = info.name != nullptr ? info.name : "";
     endpoint.description = Text(info.description);
     if (info.proplist != nullptr) endpoint.iconName = Text(pa_proplist_gets(info.proplist, PA_PROP_DEVICE_ICON_NAME));
-    if (pa_cvolume_valid(&info.volume))
-        endpoint.level = static_cast<float>(static_cast<double>(pa_cvolume_avg(&info.volume)) / PA_VOLUME_NORM);
+    endpoint.level = LevelOfChannels(info.volume);
     endpoint.muted = info.mute != 0;
     if (info.active_port != nullptr) {
         endpoint.activePortDescription = Text(info.active_port->description);

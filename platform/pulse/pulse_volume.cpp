@@ -1,13 +1,12 @@
 #include "pulse_volume.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <pulse/def.h>
 #include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/operation.h>
 #include <pulse/volume.h>
+
+#include "pulse_level.h"
 
 
 namespace platform::pulse {
@@ -82,20 +81,6 @@ SetVolumeResult Finished(Connection& connection, Send send, std::string& error) 
     return done ? SetVolumeResult::Done : SetVolumeResult::Failed;
 }
 
-// The channel volumes scaled so that their average is `level` of the normal
-// volume, each keeping its share.
-pa_cvolume WithAverage(const pa_cvolume& volume, float level) {
-    const double target = std::clamp(static_cast<double>(level), 0.0, 1.0) * PA_VOLUME_NORM;
-    const double average = pa_cvolume_avg(&volume);
-    pa_cvolume result = volume;
-    for (unsigned channel = 0; channel < volume.channels; ++channel) {
-        // Silent channels have no balance to keep: they all take the level.
-        const double scaled = average == PA_VOLUME_MUTED ? target : volume.values[channel] * (target / average);
-        result.values[channel] = static_cast<pa_volume_t>(std::lround(std::min(scaled, 1.0 * PA_VOLUME_MAX)));
-    }
-    return result;
-}
-
 }  // namespace
 
 SetVolumeResult SetServerLevel(Connection& connection, const std::string& name, EDataFlow flow, float level,
@@ -103,7 +88,7 @@ SetVolumeResult SetServerLevel(Connection& connection, const std::string& name, 
     Lookup lookup;
     const SetVolumeResult found = Find(connection, name, flow, lookup, error);
     if (found != SetVolumeResult::Done) return found;
-    const pa_cvolume volume = WithAverage(lookup.volume, level);
+    const pa_cvolume volume = ChannelsWithLevel(lookup.volume, level);
     return Finished(
         connection,
         [&](pa_context* context, Request* request) {

@@ -12,9 +12,8 @@ namespace platform::pulse {
 
 enum class SetVolumeResult { Done, NotFound, Failed };
 
-// `level` is the average of the channel volumes as a fraction of the normal
-// volume; the channels keep their balance. Failed leaves the reason in
-// `error`.
+// `level` is the loudest channel's share of the normal volume, set as
+// ChannelsWithLevel does. Failed leaves the reason in `error`.
 SetVolumeResult SetServerLevel(Connection& connection, const std::string& name, EDataFlow flow, float level,
                                std::string& error);
 SetVolumeResult SetServerMute(Connection& connection, const std::string& name, EDataFlow flow, bool muted,

@@ -18,11 +18,15 @@ constexpr HRESULT FromWin32(unsigned code) { return static_cast<HRESULT>(0x80070
 
 // A name may hold NAME_MAX bytes; the temporary name adds a dot and a suffix.
 constexpr std::size_t kMaxBaseInTemporaryName = 200;
+// The tag makes a name that only this program gives a file, so that the
+// clean-up never takes a user's ".m.json.backup" for one of ours.
+constexpr const char kTemporaryTag[] = ".endpointctl-sim-write.";
 constexpr const char kTemporarySuffix[] = "XXXXXX";  // mkostemp's letters and digits
 constexpr std::size_t kTemporarySuffixLength = sizeof kTemporarySuffix - 1;
 
 // Where the temporary files for `target` go: its directory, and the start of
-// their names, ".<name>." (the name cut to kMaxBaseInTemporaryName bytes).
+// their names, ".<name>.endpointctl-sim-write." (the name cut to
+// kMaxBaseInTemporaryName bytes).
 struct TemporaryPlace {
     std::string directory;
     std::string prefix;
@@ -31,7 +35,7 @@ struct TemporaryPlace {
 TemporaryPlace TemporaryPlaceFor(const std::string& target) {
     const auto slash = target.rfind('/');
     return {slash == 0 ? "/" : target.substr(0, slash),
-            "." + target.substr(slash + 1, kMaxBaseInTemporaryName) + "."};
+            "." + target.substr(slash + 1, kMaxBaseInTemporaryName) + kTemporaryTag};
 }
 
 bool IsTemporaryName(std::string_view name, std::string_view prefix) {
@@ -151,7 +155,9 @@ void RemoveStaleTemporaryFiles(const std::string& target) {
     while (const dirent* entry = ::readdir(directory)) {
         if (!IsTemporaryName(entry->d_name, place.prefix)) continue;
         struct stat info {};
-        if (::fstatat(directoryFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+        // Ours are regular files of our own; anything else by that name is left alone.
+        if (::fstatat(directoryFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == ::geteuid())
             (void)::unlinkat(directoryFd, entry->d_name, 0);
     }
     ::closedir(directory);

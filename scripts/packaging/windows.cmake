@@ -32,4 +32,4 @@ install_licence(GCC-runtime gcc-mingw-w64-x86-64-posix-runtime
   gcc-mingw-w64-x86-64-posix-runtime gcc-mingw-w64-base)
 
 set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${ENDPOINTCTL_VERSION}-win64)

@@ -2,6 +2,7 @@
 rewrite the machine file: what changes, what is refused, and that a failed
 call changes nothing."""
 import json
+import os
 
 import pytest
 
@@ -197,15 +198,27 @@ def test_concurrent_volume_runs_lose_no_change(tmp_path):
             {f"R{i}": round_ % 2 == 1 for i in range(10, 20)}, f"round {round_}"
 
 
-def test_policy_run_removes_temporary_files_left_by_killed_runs(sim, tmp_path):
+def test_policy_run_removes_only_temporary_files_it_made(sim, tmp_path):
+    """Files that killed writers left are removed; a user's files that look
+    like them, and anything of ours that is not a plain file of this user,
+    are not."""
     run = sim(BASIC, "get", "--index", "0")
     machine = run.machine
-    stale = [tmp_path / f".{machine.name}.{suffix}" for suffix in ("Ab3dE9", "zzzzzz")]
-    kept = [tmp_path / name for name in (f".{machine.name}.short", f".{machine.name}.Ab3dE9x", f"{machine.name}.Ab3dE9",
-                                         f".other.json.Ab3dE9")]
+    ours = f".{machine.name}.endpointctl-sim-write."
+    stale = [tmp_path / f"{ours}{suffix}" for suffix in ("Ab3dE9", "zzzzzz")]
+    kept = [tmp_path / name for name in (f".{machine.name}.backup", f".{machine.name}.1draft", f"{ours}short",
+                                         f"{ours}Ab3dE9x", f".other.json.endpointctl-sim-write.Ab3dE9")]
     for path in stale + kept:
         path.write_text("{}")
+    (tmp_path / f"{ours}dir123").mkdir()
+    (tmp_path / f"{ours}link12").symlink_to(kept[0])
+    kept += [tmp_path / f"{ours}dir123", tmp_path / f"{ours}link12"]
+    if os.geteuid() == 0:  # only root can give a file to someone else
+        other = tmp_path / f"{ours}other1"
+        other.write_text("{}")
+        os.chown(other, 65534, 65534)
+        kept.append(other)
     run = sim(machine, "setvisibility", "--id", SPEAKERS, "--visible", "false")
     assert run.status == 0
     assert [path.name for path in stale if path.exists()] == []
-    assert [path.name for path in kept if not path.exists()] == []
+    assert [path.name for path in kept if not os.path.lexists(path)] == []

@@ -1,8 +1,11 @@
 """The trace file: where it goes, that it holds only the last checkpoint
 whatever way the run ends, and that it is never written through a link or
 readable by others."""
+import collections
 import json
 import os
+import pathlib
+import re
 import signal
 import stat
 import subprocess
@@ -90,3 +93,21 @@ def test_tmpdir_that_is_no_directory_falls_back_to_tmp(sim, tmp_path):
     run = sim(BASIC, "get", "--index", "0", env={"TMPDIR": str(not_a_directory)})
     assert run.status == 0
     assert not_a_directory.read_text() == ""
+
+
+def test_each_checkpoint_is_written_from_one_place():
+    """Every named checkpoint is used at exactly one place in the sources, so
+    that the number in the trace file tells where the run was."""
+    root = pathlib.Path(os.environ["REPO_ROOT"]) / "endpointctl"
+    listed = re.findall(r"^CHECKPOINT\((\w+), \d+\)", (root / "defsound" / "checkpoint_list.def").read_text(),
+                        re.MULTILINE)
+    places = collections.defaultdict(list)
+    for source in sorted(root.rglob("*")):
+        if source.suffix not in (".cpp", ".h", ".def") or source.name.startswith("checkpoint"):
+            continue
+        for line_number, line in enumerate(source.read_text(encoding="utf-8").splitlines(), 1):
+            for name in re.findall(r"Checkpoint::(\w+)", line):
+                places[name].append(f"{source.relative_to(root)}:{line_number}")
+    assert {name: where for name, where in places.items() if len(where) > 1} == {}
+    assert sorted(set(listed) - set(places)) == []
+    assert sorted(set(places) - set(listed)) == []

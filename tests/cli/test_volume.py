@@ -33,6 +33,11 @@ REQUIRES_SELECTOR = " requires one of --id, --name, --index, --default"
     pytest.param(["--index", "0", "--mute", "true", "--toggle-mute"], 108, "--mute excludes --toggle-mute",
                  id="mute-and-toggle"),
     pytest.param(["--index", "0", "--mute", "maybe"], 104, "Could not convert: --mute = maybe", id="mute-not-bool"),
+    pytest.param(["--index", "0", "--mute", ""], 104, "Could not convert: --mute = ", id="mute-empty"),
+    pytest.param(["--index", "0", "--mute", "0x1"], 104, "Could not convert: --mute = 0x1", id="mute-hex"),
+    pytest.param(["--index", "0", "--mute", "-1"], 104, "Could not convert: --mute = -1", id="mute-minus-one"),
+    pytest.param(["--index", "0", "--mute", "2"], 104, "Could not convert: --mute = 2", id="mute-two"),
+    pytest.param(["--index", "0", "--mute", "truee"], 104, "Could not convert: --mute = truee", id="mute-typo"),
     pytest.param(["--index", "0", "--fields", "State"], 105, None, id="field-of-get-only"),
     pytest.param(["--default"], 107, "--default requires --flow", id="default-without-flow"),
     pytest.param(["--default", "--flow", "All"], 105,
@@ -160,6 +165,17 @@ def test_settings_are_written_to_the_machine(sim, selector, args, volume, muted)
     assert json.loads(again.out) == record
 
 
+@pytest.mark.parametrize("word, muted", [
+    ("true", True), ("false", False), ("1", True), ("0", False), ("yes", True), ("no", False),
+    ("on", True), ("off", False), ("TRUE", True), ("Off", False),
+])
+def test_mute_takes_the_words_for_on_and_off(sim, word, muted):
+    machine = machine_with_levels()
+    machine["endpoints"][0]["muted"] = not muted
+    run = sim(machine, "volume", "--id", "speakers", "--mute", word, "--fields", "Muted", "--format", "Raw")
+    assert (run.status, run.out) == (0, "true" if muted else "false")
+
+
 FAULT_CALLS = [
     ("IMMDeviceEnumerator::GetDevice", "441"),
     ("IMMDevice::Activate", "442"),
@@ -172,17 +188,31 @@ FAULT_CALLS = [
 
 @pytest.mark.parametrize("call, trace", FAULT_CALLS, ids=[c for c, _ in FAULT_CALLS])
 def test_an_injected_fault_ends_the_run_where_it_failed(sim, call, trace):
-    """The level is set before the mute state, each by a call of its own: a
+    """The level and the mute state are set each by a call of its own: a
     failure changes nothing from the failing call on."""
     machine = machine_with_levels()
     machine["faults"] = [{"call": call, "hr": "0x8007000E", "id": "speakers"}]
     run = sim(machine, "volume", "--id", "speakers", "--set", "90", "--mute", "true")
     assert (run.status, run.stdout, run.trace) == (1, b"", trace)
     assert run.err == f"ERROR: Call {call}(...) failed (0x8007000E)\n"
-    level_set = call == "IAudioEndpointVolume::SetMute"
-    assert endpoint_in_file(run, "speakers") == {**machine["endpoints"][0], "volume": 90 if level_set else 40}
+    # Muting comes before the level.
+    muted = call == "IAudioEndpointVolume::SetMasterVolumeLevelScalar"
+    assert endpoint_in_file(run, "speakers") == {**machine["endpoints"][0], "muted": muted}
     # The filter spares the other endpoints, in a listing too.
     assert sim(machine, "volume", "--id", "headset", "--toggle-mute").status == 0
+
+
+@pytest.mark.parametrize("call, after", [
+    pytest.param("IAudioEndpointVolume::SetMute", {"volume": 90, "muted": True}, id="unmute-fails-level-set"),
+    pytest.param("IAudioEndpointVolume::SetMasterVolumeLevelScalar", {"volume": 33.33, "muted": True},
+                 id="level-fails-still-muted"),
+])
+def test_unmuting_comes_after_the_level(sim, call, after):
+    machine = machine_with_levels()
+    machine["faults"] = [{"call": call, "hr": "0x8007000E", "id": "headset"}]
+    run = sim(machine, "volume", "--id", "headset", "--set", "90", "--toggle-mute")
+    assert (run.status, run.stdout) == (1, b"")
+    assert endpoint_in_file(run, "headset") == {**machine["endpoints"][2], **after}
 
 
 @pytest.mark.parametrize("call, trace", FAULT_CALLS[:2], ids=[c for c, _ in FAULT_CALLS[:2]])

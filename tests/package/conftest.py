@@ -22,6 +22,19 @@ def build_dir():
     return pathlib.Path(path)
 
 
+def release():
+    """The release, as project() in the top-level CMakeLists.txt names it."""
+    match = re.search(r"project\(\s*endpointctl\s+VERSION\s+([0-9.]+)", (REPO_ROOT / "CMakeLists.txt").read_text())
+    assert match, "no project(endpointctl VERSION ...) in CMakeLists.txt"
+    return match.group(1)
+
+
+def package_version(source_dir, release_text):
+    """What cmake/PackageVersion.cmake makes of the checkout at `source_dir`."""
+    return run_tool("cmake", f"-DSOURCE_DIR={source_dir}", f"-DRELEASE={release_text}", "-P",
+                    str(REPO_ROOT / "cmake" / "PackageVersion.cmake")).stdout.strip()
+
+
 def run_tool(*args, **kwargs):
     done = subprocess.run(args, capture_output=True, text=True, timeout=TOOL_TIMEOUT, **kwargs)
     assert done.returncode == 0, f"{args[0]} failed:\n{done.stdout}\n{done.stderr}"
@@ -30,11 +43,9 @@ def run_tool(*args, **kwargs):
 
 @pytest.fixture(scope="session")
 def version():
-    """The one version, from the top-level CMakeLists.txt."""
-    text = (REPO_ROOT / "CMakeLists.txt").read_text()
-    match = re.search(r"project\(\s*endpointctl\s+VERSION\s+([0-9.]+)", text)
-    assert match, "no project(endpointctl VERSION ...) in CMakeLists.txt"
-    return match.group(1)
+    """The version the build carries: the release, and for a checkout how far
+    it is from it (cmake/PackageVersion.cmake)."""
+    return package_version(REPO_ROOT, release())
 
 
 @pytest.fixture(scope="session")

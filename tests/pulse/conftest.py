@@ -10,6 +10,7 @@ import pytest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 from process_result import ProcessResult as Run  # noqa: E402
 from pulse_server import SERVER_KINDS, PulseServer  # noqa: E402
+from watch_process import WatchProcess  # noqa: E402
 
 # Far above any sound run (the backend gives up on a silent server after
 # 5 s); only there to turn a hang into a failure.
@@ -82,3 +83,18 @@ def endpointctl(tmp_path):
     def run(server, *args):
         return finish(start_endpointctl(client_environment(tmp_path, server.env), *args))
     return run
+
+
+@pytest.fixture
+def watch(tmp_path):
+    """watch(server, *args): a started watch, once it has printed Ready."""
+    started = []
+
+    def start(server, *args):
+        process = WatchProcess(endpointctl_binary(), ["watch", *args], client_environment(tmp_path, server.env))
+        started.append(process)
+        return process.ready()
+
+    yield start
+    for process in started:
+        process.__exit__()

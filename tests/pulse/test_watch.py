@@ -1,33 +1,11 @@
 """watch against a real PulseAudio or PipeWire server: the server's own
 events, told as JSON lines, and the end of the server told as an error."""
-import pathlib
 import signal
-import sys
 
 import pytest
 
-from conftest import client_environment, endpointctl_binary
-
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from watch_process import WatchProcess  # noqa: E402
-
 ROLES = ["Console", "Multimedia", "Communications"]
 AWKWARD = 'Extra "quoted" \\ back\tslash'
-
-
-@pytest.fixture
-def watch(tmp_path):
-    """watch(server, *args): a started watch, once it has printed Ready."""
-    started = []
-
-    def start(server, *args):
-        process = WatchProcess(endpointctl_binary(), ["watch", *args], client_environment(tmp_path, server.env))
-        started.append(process)
-        return process.ready()
-
-    yield start
-    for process in started:
-        process.__exit__()
 
 
 @pytest.fixture

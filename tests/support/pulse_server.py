@@ -46,6 +46,13 @@ def quoted_property(value):
     return "'" + re.sub(r"([\\'\"])", r"\\\1", value) + "'"
 
 
+# The channel positions of a device, by number of channels, as PipeWire
+# names them, and the same positions as PulseAudio names them.
+_CHANNEL_POSITIONS = {1: ["MONO"], 2: ["FL", "FR"], 6: ["FL", "FR", "FC", "LFE", "RL", "RR"]}
+_PULSE_POSITIONS = {"MONO": "mono", "FL": "front-left", "FR": "front-right", "FC": "front-center", "LFE": "lfe",
+                    "RL": "rear-left", "RR": "rear-right"}
+
+
 def _checked_device_name(name):
     if not _DEVICE_NAME.fullmatch(name):
         raise ValueError(f"device name {name!r} must match {_DEVICE_NAME.pattern}")
@@ -150,9 +157,9 @@ class PulseServer:
             )
         return result.stdout
 
-    def add_sink(self, name, description):
-        """Adds a null sink; returns a handle for remove_device."""
-        return self._load_device("module-null-sink", "sink", name, description)
+    def add_sink(self, name, description, channels=2):
+        """Adds a null sink of 1, 2 or 6 channels; returns a handle for remove_device."""
+        return self._load_device("module-null-sink", "sink", name, description, channels)
 
     def add_source(self, name, description):
         """Adds a null source; returns a handle for remove_device."""
@@ -226,21 +233,23 @@ class PulseServer:
                 raise RuntimeError(failure)
             time.sleep(0.02)
 
-    def _load_device(self, module, kind, name, description):
+    def _load_device(self, module, kind, name, description, channels=2):
         _checked_device_name(name)
+        positions = _CHANNEL_POSITIONS[channels]
         if self.kind == "pipewire":
-            return self._create_pipewire_node(kind, name, description)
+            return self._create_pipewire_node(kind, name, description, positions)
         description = quoted_property(description)
         if kind == "sink":
             # module-null-sink takes the description only as one of its properties.
-            arguments = [f"sink_name={name}", f'sink_properties="device.description={description}"']
+            arguments = [f"sink_name={name}", f'sink_properties="device.description={description}"',
+                         f"channels={channels}", "channel_map=" + ",".join(_PULSE_POSITIONS[p] for p in positions)]
         else:
             arguments = [f"source_name={name}", f"description={description}"]
         index = int(self.pactl("load-module", module, *arguments).strip())
         self._devices.add(index)
         return index
 
-    def _create_pipewire_node(self, kind, name, description):
+    def _create_pipewire_node(self, kind, name, description, positions):
         # pipewire-pulse 0.3.65 keeps the backslashes of escaped quotes in
         # module arguments, so some texts cannot reach it through pactl.
         # A null-sink node made directly takes its properties as JSON, in
@@ -250,7 +259,7 @@ class PulseServer:
             "node.name": name,
             "node.description": description,
             "media.class": "Audio/Sink" if kind == "sink" else "Audio/Source/Virtual",
-            "audio.position": ["FL", "FR"],
+            "audio.position": positions,
             "object.linger": True,
         }
         self._pw_cli("create-node", "adapter", json.dumps(properties, ensure_ascii=False))

@@ -18,9 +18,14 @@ LICENCES = {
 
 @pytest.fixture(scope="session")
 def version():
+    """The release with the checkout's distance from it (cmake/PackageVersion.cmake)."""
     match = re.search(r"project\(\s*endpointctl\s+VERSION\s+([0-9.]+)", (REPO_ROOT / "CMakeLists.txt").read_text())
     assert match, "no project(endpointctl VERSION ...) in CMakeLists.txt"
-    return match.group(1)
+    done = subprocess.run(["cmake", f"-DSOURCE_DIR={REPO_ROOT}", f"-DRELEASE={match.group(1)}", "-P",
+                           str(REPO_ROOT / "cmake" / "PackageVersion.cmake")], capture_output=True, text=True,
+                          timeout=60)
+    assert done.returncode == 0, done.stderr
+    return done.stdout.strip()
 
 
 @pytest.fixture(scope="session")

@@ -105,7 +105,8 @@ public:
     // kNotFound for an ID the backend does not have.
     virtual HRESULT SetDefaultEndpoint(std::wstring_view id, ERole role) = 0;
     virtual HRESULT SetEndpointVisibility(std::wstring_view id, bool visible) = 0;
-    // The master level (0.0 to 1.0) and the mute of the endpoint `id` of
+    // The master level (0.0 to 1.0, or up to the level read where the
+    // backend reports a boost above 1.0) and the mute of the endpoint `id` of
     // `flow`; kNotFound when the backend does not have it. A backend that
     // cannot change them need not say so.
     virtual HRESULT SetEndpointLevel(std::wstring_view /*id*/, EDataFlow /*flow*/, float /*level*/) {
