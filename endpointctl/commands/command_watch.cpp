@@ -35,11 +35,14 @@ CLI::Validator Seconds() {
         "");
 }
 
-void WriteLineNow(const std::wstring& line) {
+// False when the line, or one before it, did not arrive: there is no point
+// in watching on for a reader that gets nothing.
+bool WriteLineNow(const std::wstring& line) {
     WideOutput& out = StandardOutput();
     out.Write(line);
     out.EndLine();
     out.Flush();
+    return out.Failure().empty();
 }
 
 }  // namespace
@@ -87,12 +90,17 @@ std::int32_t CommandWatch::Execute() {
         deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                       std::chrono::duration<double>(timeoutSeconds));
 
+    // A reader that stops reading must not keep the watch from ending.
+    if (deadline) AbandonBlockedOutputAfter(*deadline);
     DefSound::CEndpointWatch watch;
     // Before the watch starts any thread, so that those leave the signals to it.
-    OnStopRequest(watch.StopRequester());
+    OnStopRequest([stop = watch.StopRequester()] {
+        stop();
+        AbandonBlockedOutput();
+    });
     watch.Start();
     WriteTrace(Checkpoint::WatchReady);
-    WriteLineNow(ReadyLine());
+    if (!WriteLineNow(ReadyLine())) return 0;  // the entry point reports the failure
 
     std::int32_t printed = 0;
     for (;;) {
@@ -110,7 +118,7 @@ std::int32_t CommandWatch::Execute() {
             watch.Identify(event.id, event.kind == DefSound::EventKind::Added);
         const std::optional<DefSound::Flow> eventFlow = event.flow ? event.flow : endpoint.flow;
         if (flow != DefSound::Flow::All && eventFlow != flow) continue;
-        WriteLineNow(EventLine(event, endpoint));
+        if (!WriteLineNow(EventLine(event, endpoint))) return 0;
         WriteTrace(Checkpoint::WatchEventWritten);
         if (count > 0 && ++printed >= count) {
             WriteTrace(Checkpoint::WatchCountReached);

@@ -15,6 +15,7 @@
 #include "main/description.h"
 #include "main/empty_arguments.h"
 #include "main/exit_status.h"
+#include "main/output_failure.h"
 #include "main/program_name.h"
 #include "text/text_conversion.h"
 #include "text/wide_output.h"
@@ -72,14 +73,15 @@ int Run(int argc, wchar_t** argv) {
 }  // namespace
 
 int EndpointCtlMain(int argc, wchar_t** argv) {
+    int status = 1;
     try {
-        return Run(argc, argv);
+        status = Run(argc, argv);
     } catch (const std::exception& error) {
         // Out of memory and the like: say so rather than end without a word.
         WideOutput& err = StandardError();
         err.Write(L"ERROR: ");
         err.Write(Utf8ToWide(std::string_view(error.what())));
         err.EndLine();
-        return 1;
     }
+    return StatusAfterOutput(status);
 }

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "main/endpointctl_main.h"
+#include "main/standard_descriptors.h"
 #include "text/text_conversion.h"
 
 int main(int argc, char** argv) {
+    KeepStandardDescriptorsTaken();
     // A listing's memory grows with the machine and is freed only at the
     // end: the heap grows in large steps and is not handed back piece by
     // piece, so the number of system calls does not grow with the listing.

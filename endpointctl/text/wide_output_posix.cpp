@@ -8,10 +8,10 @@
 // standard error, so the two keep their order when they share a file.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
 #include <string_view>
 
+#include "text/descriptor_writer_posix.h"
 #include "text/wide_output.h"
 #include "platform/utf8.h"
 
@@ -22,7 +22,7 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 class FileDescriptorOutput : public WideOutput {
 public:
     FileDescriptorOutput(int fd, bool flushEveryLine, FileDescriptorOutput* flushBefore)
-        : fd_(fd), flushEveryLine_(flushEveryLine || ::isatty(fd) == 1), flushBefore_(flushBefore) {}
+        : writer_(fd), flushEveryLine_(flushEveryLine || ::isatty(fd) == 1), flushBefore_(flushBefore) {}
 
     // Encoded straight into the buffer: the many short pieces of a listing
     // cost no allocation and no copy of their own.
@@ -47,20 +47,17 @@ public:
 
     void Flush() override {
         if (flushBefore_ != nullptr) flushBefore_->Flush();
-        std::size_t done = 0;
-        while (done < used_) {
-            ssize_t written = ::write(fd_, buffer_ + done, used_ - done);
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) break;  // a closed pipe or full disk loses the rest, as any stream would
-            done += static_cast<std::size_t>(written);
-        }
+        // After a failure what is gathered is dropped: it cannot arrive whole.
+        (void)writer_.WriteAll(buffer_, used_);
         used_ = 0;
     }
+
+    std::wstring Failure() const override { return writer_.Failure(); }
 
     ~FileDescriptorOutput() override { Flush(); }
 
 private:
-    int fd_;
+    DescriptorWriter writer_;
     bool flushEveryLine_;
     FileDescriptorOutput* flushBefore_;
     std::size_t used_ = 0;

@@ -10,11 +10,16 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <streambuf>
 #include <string>
 
+#include "text/blocking_write_windows.h"
 #include "text/text_conversion.h"
 #include "text/wide_output.h"
 
@@ -131,6 +136,26 @@ private:
 
 const NarrowConsoleStreams narrowConsoleStreams;
 
+// The system's words for a failed write: its own error, or the C runtime's.
+std::wstring LastErrorText(DWORD error, int runtimeError) {
+    if (error != 0) {
+        wchar_t* text = nullptr;
+        const DWORD length = FormatMessageW(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+            error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        std::wstring words(text != nullptr ? text : L"", length);
+        LocalFree(text);
+        while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L'.'))
+            words.pop_back();
+        if (!words.empty()) return words;
+        char code[32];
+        std::snprintf(code, sizeof code, "error %lu", static_cast<unsigned long>(error));
+        return Utf8ToWide(std::string_view(code));
+    }
+    if (runtimeError != 0) return Utf8ToWide(std::string_view(std::strerror(runtimeError)));
+    return L"write error";
+}
+
 // To a console each piece of text goes at once, where a person watches the
 // lines arrive. To a file or pipe the bytes are the same but gathered here
 // into few writes, since a long listing otherwise costs several writes a
@@ -139,17 +164,22 @@ class StandardStream : public WideOutput {
 public:
     // `flushBefore`: a stream whose pending bytes must come out before ours.
     StandardStream(DWORD which, std::FILE* stream, std::ostream& narrow, StandardStream* flushBefore)
-        : console_(ConsoleHandle(which)), stream_(stream), narrow_(narrow), flushBefore_(flushBefore) {}
+        : console_(ConsoleHandle(which)),
+          pipe_(GetFileType(GetStdHandle(which)) == FILE_TYPE_PIPE),
+          stream_(stream),
+          narrow_(narrow),
+          flushBefore_(flushBefore) {}
 
     ~StandardStream() override { Flush(); }
 
     void Write(std::wstring_view text) override {
         if (flushBefore_ != nullptr) flushBefore_->Flush();
+        if (!failure_.empty()) return;  // what follows a loss cannot arrive whole
         if (console_ != nullptr) {
             // What the library wrote before must come out first.
             narrow_.flush();
             std::fflush(stream_);
-            WriteConsoleText(console_, text);
+            if (!WriteConsoleText(console_, text)) failure_ = LastErrorText(GetLastError(), 0);
             return;
         }
         pending_ += WideToUtf8(text);
@@ -164,30 +194,52 @@ public:
     // The library writes its usage texts through the narrow stream before
     // any command prints, so gathered bytes never overtake them.
     void Flush() override {
-        if (pending_.empty()) return;
+        if (pending_.empty() || !failure_.empty()) return;
         std::fflush(stream_);
         // Written to the descriptor, which keeps text mode's CR LF, because
         // the C runtime's stream, unbuffered here, would hand over the last
         // part of a large write one character at a time.
         const int fd = _fileno(stream_);
-        std::size_t done = 0;
-        while (done < pending_.size()) {
-            const std::size_t piece = pending_.size() - done < kGatherLimit ? pending_.size() - done : kGatherLimit;
-            const int written = _write(fd, pending_.data() + done, static_cast<unsigned>(piece));
-            if (written <= 0) break;  // a closed pipe or full disk loses the rest, as any stream would
-            done += static_cast<std::size_t>(written);
-        }
+        // The bytes go with the write, which may outlive this call.
+        auto bytes = std::make_shared<std::string>(std::move(pending_));
         pending_.clear();
+        auto failure = std::make_shared<std::wstring>();
+        const auto write = [fd, bytes, failure] {
+            std::size_t done = 0;
+            while (done < bytes->size()) {
+                const std::size_t piece = std::min(bytes->size() - done, kGatherLimit);
+                SetLastError(0);
+                errno = 0;
+                const int written = _write(fd, bytes->data() + done, static_cast<unsigned>(piece));
+                if (written <= 0) {
+                    *failure = LastErrorText(GetLastError(), errno);
+                    return;
+                }
+                done += static_cast<std::size_t>(written);
+            }
+        };
+        // Only a pipe can keep a write waiting for ever.
+        if (!pipe_) {
+            write();
+        } else if (!WriteUnlessAbandoned(write)) {
+            failure_ = L"stopped while the reader took no more";
+            return;
+        }
+        failure_ = *failure;
     }
+
+    std::wstring Failure() const override { return failure_; }
 
 private:
     static constexpr std::size_t kGatherLimit = 64 * 1024;
 
     HANDLE console_;
+    bool pipe_;
     std::FILE* stream_;
     std::ostream& narrow_;
     StandardStream* flushBefore_;
     std::string pending_;
+    std::wstring failure_;
 };
 
 StandardStream& Output() {
