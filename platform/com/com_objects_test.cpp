@@ -39,7 +39,7 @@ struct TestSystem final : AudioSystem {
     int liveSubscriptions = 0;
     ChangeListener* listener = nullptr;
 
-    HRESULT ReadSnapshot(Snapshot& out) override {
+    HRESULT ReadEndpoints(EDataFlow, Snapshot& out) override {
         ++reads;
         if (SUCCEEDED(readResult)) out = snapshot;
         return readResult;
@@ -109,22 +109,31 @@ protected:
     void TearDown() override { current.reset(); }
 };
 
-TEST_F(ComStandIn, FailuresOfTheBackendFailTheCreation) {
-    struct Row {
-        const char* label;
-        HRESULT open;
-        HRESULT read;
-    };
-    for (const Row row : {Row{"open", E_FAIL, S_OK}, Row{"read", S_OK, static_cast<HRESULT>(0x80070005u)}}) {
-        SCOPED_TRACE(row.label);
-        openResult = row.open;
-        current->readResult = row.read;
-        void* object = reinterpret_cast<void*>(1);
-        EXPECT_EQ(CoCreateInstance(CoreAudio::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL,
-                                   CoreAudio::kIidMMDeviceEnumerator, &object),
-                  FAILED(row.open) ? row.open : row.read);
-        EXPECT_EQ(object, nullptr);
-    }
+// A backend that cannot be opened fails the creation; one that cannot be
+// read fails the call that reads, and nothing is read before a call asks.
+TEST_F(ComStandIn, FailuresOfTheBackendFailWhatNeedsIt) {
+    openResult = E_FAIL;
+    void* object = reinterpret_cast<void*>(1);
+    EXPECT_EQ(CoCreateInstance(CoreAudio::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL,
+                               CoreAudio::kIidMMDeviceEnumerator, &object),
+              E_FAIL);
+    EXPECT_EQ(object, nullptr);
+
+    openResult = S_OK;
+    const HRESULT denied = static_cast<HRESULT>(0x80070005u);
+    current->readResult = denied;
+    Ref<IMMDeviceEnumerator> enumerator;
+    ASSERT_EQ(CoCreateInstance(CoreAudio::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL,
+                               CoreAudio::kIidMMDeviceEnumerator, enumerator.Put()),
+              S_OK);
+    EXPECT_EQ(current->reads, 0);
+    IMMDeviceCollection* collection = reinterpret_cast<IMMDeviceCollection*>(1);
+    EXPECT_EQ(enumerator->EnumAudioEndpoints(eAll, DEVICE_STATEMASK_ALL, &collection), denied);
+    EXPECT_EQ(collection, nullptr);
+    IMMDevice* device = nullptr;
+    EXPECT_EQ(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, &device), denied);
+    EXPECT_EQ(enumerator->GetDevice(L"hidden", &device), denied);
+    EXPECT_EQ(device, nullptr);
 }
 
 TEST_F(ComStandIn, UnknownClassIsNotRegistered) {
@@ -234,8 +243,8 @@ TEST_F(ComStandIn, PolicyCallsReachTheBackendAndReturnItsResult) {
     EXPECT_EQ(current->changes, (std::vector<std::wstring>{L"default a 2", L"visible b 1", L"visible c 0"}));
 }
 
-// The endpoint volume reads the snapshot, and after a change reads the
-// system again: a backend may round what it was given.
+// The endpoint volume reads its endpoint anew for each value asked: a
+// backend may round what it was given, and others may change it.
 TEST_F(ComStandIn, EndpointVolumeReachesTheBackendAndReadsBack) {
     current->snapshot.endpoints[0].level = 0.25f;
     current->snapshot.endpoints[0].flow = eCapture;

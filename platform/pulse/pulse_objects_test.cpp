@@ -15,17 +15,23 @@
 namespace platform::pulse {
 namespace {
 
-// The objects over a view read elsewhere: nothing here talks to a server.
+// The objects over a view mapped once: nothing here talks to a server.
 class ReadOnlySystem final : public AudioSystem {
 public:
-    HRESULT ReadSnapshot(platform::Snapshot&) override { return E_NOTIMPL; }
+    explicit ReadOnlySystem(platform::Snapshot view) : view_(std::move(view)) {}
+    HRESULT ReadEndpoints(EDataFlow, platform::Snapshot& snapshot) override {
+        snapshot = view_;
+        return S_OK;
+    }
     HRESULT SetDefaultEndpoint(std::wstring_view, ERole) override { return E_NOTIMPL; }
     HRESULT SetEndpointVisibility(std::wstring_view, bool) override { return E_NOTIMPL; }
+
+private:
+    platform::Snapshot view_;
 };
 
 IMMDeviceEnumerator* NewEnumerator(const std::shared_ptr<Snapshot>& server) {
-    return platform::NewEnumerator(
-        Session{std::make_shared<ReadOnlySystem>(), std::make_shared<platform::Snapshot>(SnapshotFromServer(*server))});
+    return platform::NewEnumerator(Session{std::make_shared<ReadOnlySystem>(SnapshotFromServer(*server))});
 }
 
 // The property store of a view's only endpoint.

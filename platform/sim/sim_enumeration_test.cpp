@@ -157,23 +157,19 @@ const DefaultCase kDefaults[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, SimDefaults, ::testing::ValuesIn(kDefaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SimEnumeration, CollectionIsASnapshotAndNewEnumeratorsReadTheFileAgain) {
-    auto enumerator = Enumerator();
+// The machine file is read once per process: what another run writes later
+// is not seen by new objects either (only a watch reads it again).
+TEST_F(SimEnumeration, FileIsReadOncePerProcess) {
     IMMDeviceCollection* before = nullptr;
-    ASSERT_EQ(enumerator->EnumAudioEndpoints(eRender, DEVICE_STATEMASK_ALL, &before), S_OK);
+    ASSERT_EQ(Enumerator()->EnumAudioEndpoints(eRender, DEVICE_STATEMASK_ALL, &before), S_OK);
     simtest::WriteFile(MachinePath(), R"j({"endpoints": [{"id": "n1", "flow": "Render", "state": 1}]})j");
 
     EXPECT_EQ(IdsOf(before), L"r1 r2 r3");
     before->Release();
     IMMDeviceCollection* again = nullptr;
-    ASSERT_EQ(enumerator->EnumAudioEndpoints(eRender, DEVICE_STATEMASK_ALL, &again), S_OK);
+    ASSERT_EQ(Enumerator()->EnumAudioEndpoints(eRender, DEVICE_STATEMASK_ALL, &again), S_OK);
     EXPECT_EQ(IdsOf(again), L"r1 r2 r3");
     again->Release();
-
-    IMMDeviceCollection* fresh = nullptr;
-    ASSERT_EQ(Enumerator()->EnumAudioEndpoints(eRender, DEVICE_STATEMASK_ALL, &fresh), S_OK);
-    EXPECT_EQ(IdsOf(fresh), L"n1");
-    fresh->Release();
 }
 
 TEST_F(SimEnumeration, ObjectsOutliveTheEnumeratorThatMadeThem) {
