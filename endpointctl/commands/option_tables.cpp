@@ -62,15 +62,8 @@ const std::map<std::string, std::int32_t> FormatValues = {
 
 const std::map<std::string, std::int32_t> FieldValues = DeviceFieldValues();
 
-<<<<<<< HEAD
-const std::map<std::string, std::int32_t> VolumeFieldValues = {
-    {"All", Number(VolumeFieldAll)},     {"Flow", Number(VolumeFieldFlow)}, {"ID", Number(VolumeFieldID)},
-    {"Index", Number(VolumeFieldIndex)}, {"Muted", Number(VolumeFieldMuted)}, {"Name", Number(VolumeFieldName)},
-    {"Volume", Number(VolumeFieldVolume)}};
+const std::map<std::string, std::int32_t> VolumeFieldValues = VolumeRecordFieldValues();
 
 const std::map<std::string, std::int32_t> WatchEventValues = {
     {"Added", WatchAdded},           {"Default", WatchDefault},           {"DefaultChanged", WatchDefaultChanged},
     {"Removed", WatchRemoved},       {"StateChanged", WatchStateChanged}, {"VolumeChanged", WatchVolumeChanged}};
-=======
-const std::map<std::string, std::int32_t> VolumeFieldValues = VolumeRecordFieldValues();
->>>>>>> main
