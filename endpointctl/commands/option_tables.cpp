@@ -66,3 +66,7 @@ const std::map<std::string, std::int32_t> FieldValues = DeviceFieldValues();
 const std::map<std::string, std::int32_t> VolumeFieldValues = VolumeRecordFieldValues();
 
 const std::map<std::string, std::int32_t> SessionFieldValues = SessionRecordFieldValues();
+
+const std::map<std::string, std::int32_t> WatchEventValues = {
+    {"Added", WatchAdded},           {"Default", WatchDefault},           {"DefaultChanged", WatchDefaultChanged},
+    {"Removed", WatchRemoved},       {"StateChanged", WatchStateChanged}, {"VolumeChanged", WatchVolumeChanged}};

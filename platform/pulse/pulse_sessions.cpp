@@ -29,18 +29,13 @@ struct Stream {
     AudioSession session;
 };
 
-// What one connection reads: the endpoints' names and order, and the streams.
+// What one exchange reads: the endpoints' names and order, and the streams.
 struct Listing {
-    Connection* connection = nullptr;
-    int pending = 4;
+    Request* request = nullptr;
     std::map<std::uint32_t, std::pair<std::size_t, std::string>> sinks;    // index: position, name
     std::map<std::uint32_t, std::pair<std::size_t, std::string>> sources;
     std::vector<Stream> playing;
     std::vector<Stream> recording;
-
-    void Done() {
-        if (--pending == 0) connection->Finish();
-    }
 };
 
 std::wstring Property(const pa_proplist* properties, const char* key) {
@@ -73,35 +68,30 @@ Stream FromStream(const Info& info, std::string_view kind, std::uint32_t endpoin
 }
 
 template <class Info>
-void OnEndpoint(pa_context* context, const Info* info, int last, Listing& listing,
+void OnEndpoint(const Info* info, int last, Listing& listing,
                 std::map<std::uint32_t, std::pair<std::size_t, std::string>>& endpoints, const char* what) {
     if (last < 0) {
-        listing.connection->FailWithServerError(what);
-    } else if (last > 0) {
-        listing.Done();
-    } else if (info != nullptr) {
+        listing.request->FailWithServerError(what);
+    } else if (last == 0 && info != nullptr) {
         endpoints[info->index] = {endpoints.size(), info->name != nullptr ? info->name : ""};
     }
-    (void)context;
 }
 
-void OnSink(pa_context* context, const pa_sink_info* info, int last, void* data) {
+void OnSink(pa_context*, const pa_sink_info* info, int last, void* data) {
     auto* listing = static_cast<Listing*>(data);
-    OnEndpoint(context, info, last, *listing, listing->sinks, "the audio server did not list its sinks");
+    OnEndpoint(info, last, *listing, listing->sinks, "the audio server did not list its sinks");
 }
 
-void OnSource(pa_context* context, const pa_source_info* info, int last, void* data) {
+void OnSource(pa_context*, const pa_source_info* info, int last, void* data) {
     auto* listing = static_cast<Listing*>(data);
-    OnEndpoint(context, info, last, *listing, listing->sources, "the audio server did not list its sources");
+    OnEndpoint(info, last, *listing, listing->sources, "the audio server did not list its sources");
 }
 
 void OnSinkInput(pa_context*, const pa_sink_input_info* info, int last, void* data) {
     auto* listing = static_cast<Listing*>(data);
     if (last < 0) {
-        listing->connection->FailWithServerError("the audio server did not list its playback streams");
-    } else if (last > 0) {
-        listing->Done();
-    } else if (info != nullptr && info->sink != PA_INVALID_INDEX) {
+        listing->request->FailWithServerError("the audio server did not list its playback streams");
+    } else if (last == 0 && info != nullptr && info->sink != PA_INVALID_INDEX) {
         listing->playing.push_back(FromStream(*info, kSinkInput, info->sink, eRender));
     }
 }
@@ -109,18 +99,10 @@ void OnSinkInput(pa_context*, const pa_sink_input_info* info, int last, void* da
 void OnSourceOutput(pa_context*, const pa_source_output_info* info, int last, void* data) {
     auto* listing = static_cast<Listing*>(data);
     if (last < 0) {
-        listing->connection->FailWithServerError("the audio server did not list its recording streams");
-    } else if (last > 0) {
-        listing->Done();
-    } else if (info != nullptr && info->source != PA_INVALID_INDEX) {
+        listing->request->FailWithServerError("the audio server did not list its recording streams");
+    } else if (last == 0 && info != nullptr && info->source != PA_INVALID_INDEX) {
         listing->recording.push_back(FromStream(*info, kSourceOutput, info->source, eCapture));
     }
-}
-
-bool Issued(pa_operation* operation) {
-    if (operation == nullptr) return false;
-    pa_operation_unref(operation);
-    return true;
 }
 
 // Streams whose endpoint is listed, named by it and put in its order; the
@@ -167,7 +149,7 @@ std::optional<StreamRef> ParseId(std::wstring_view id) {
 
 // The one stream looked up: whether the server has it, and its volume.
 struct Lookup {
-    Connection* connection;
+    Request* request = nullptr;
     bool found = false;
     pa_cvolume volume{};
 };
@@ -177,65 +159,78 @@ void OnLookup(pa_context* context, const Info* info, int last, void* data) {
     auto* lookup = static_cast<Lookup*>(data);
     if (last < 0) {
         // A stream that has ended is simply not there.
-        if (pa_context_errno(context) == PA_ERR_NOENTITY)
-            lookup->connection->Finish();
-        else
-            lookup->connection->FailWithServerError("the audio server did not look up the stream");
-    } else if (last > 0) {
-        lookup->connection->Finish();
-    } else if (info != nullptr) {
+        if (pa_context_errno(context) != PA_ERR_NOENTITY)
+            lookup->request->FailWithServerError("the audio server did not look up the stream");
+    } else if (last == 0 && info != nullptr) {
         lookup->found = true;
         lookup->volume = info->volume;
     }
 }
 
-SessionChangeResult Find(Connection& connection, const StreamRef& ref, Lookup& lookup) {
-    pa_context* context = connection.Context();
-    pa_operation* operation =
-        ref.playing ? pa_context_get_sink_input_info(context, ref.index, &OnLookup<pa_sink_input_info>, &lookup)
-                    : pa_context_get_source_output_info(context, ref.index, &OnLookup<pa_source_output_info>, &lookup);
-    if (!Issued(operation)) connection.FailWithServerError("cannot query the audio server");
-    if (!connection.Run()) return SessionChangeResult::Failed;
+SessionChangeResult Find(Connection& connection, const StreamRef& ref, Lookup& lookup, std::string& error) {
+    const bool answered = connection.Ask(
+        [&](Request& request) {
+            lookup.request = &request;
+            pa_context* context = request.Context();
+            request.Track(ref.playing ? pa_context_get_sink_input_info(context, ref.index,
+                                                                       &OnLookup<pa_sink_input_info>, &lookup)
+                                      : pa_context_get_source_output_info(context, ref.index,
+                                                                          &OnLookup<pa_source_output_info>, &lookup),
+                          "cannot query the audio server");
+        },
+        error);
+    if (!answered) return SessionChangeResult::Failed;
     return lookup.found ? SessionChangeResult::Done : SessionChangeResult::NotFound;
 }
 
 // How a change ended: a stream or target that went meanwhile is not found.
 struct Change {
-    Connection* connection;
+    Request* request = nullptr;
     bool notFound = false;
 };
 
 void OnChanged(pa_context* context, int success, void* data) {
     auto* change = static_cast<Change*>(data);
-    if (success) {
-        change->connection->Finish();
-    } else if (pa_context_errno(context) == PA_ERR_NOENTITY) {
+    if (success) return;
+    if (pa_context_errno(context) == PA_ERR_NOENTITY)
         change->notFound = true;
-        change->connection->Finish();
-    } else {
-        change->connection->FailWithServerError("the audio server did not change the stream");
-    }
+    else
+        change->request->FailWithServerError("the audio server did not change the stream");
 }
 
-SessionChangeResult Finished(Connection& connection, Change& change, pa_operation* operation) {
-    if (!Issued(operation)) connection.FailWithServerError("cannot ask the audio server to change the stream");
-    if (!connection.Run()) return SessionChangeResult::Failed;
+// Sends the change that `send` makes and waits for the server's word.
+template <class Send>
+SessionChangeResult Finished(Connection& connection, Send send, std::string& error) {
+    Change change;
+    const bool done = connection.Ask(
+        [&](Request& request) {
+            change.request = &request;
+            request.Track(send(request.Context(), &change), "cannot ask the audio server to change the stream");
+        },
+        error);
+    if (!done) return SessionChangeResult::Failed;
     return change.notFound ? SessionChangeResult::NotFound : SessionChangeResult::Done;
 }
 
 }  // namespace
 
-bool ReadServerSessions(Connection& connection, std::string_view endpoint, std::vector<AudioSession>& sessions) {
+bool ReadServerSessions(Connection& connection, std::string_view endpoint, std::vector<AudioSession>& sessions,
+                        std::string& error) {
     Listing listing;
-    listing.connection = &connection;
-    pa_context* context = connection.Context();
-    const bool sent = Issued(pa_context_get_sink_info_list(context, &OnSink, &listing)) &&
-                      Issued(pa_context_get_source_info_list(context, &OnSource, &listing)) &&
-                      Issued(pa_context_get_sink_input_info_list(context, &OnSinkInput, &listing)) &&
-                      Issued(pa_context_get_source_output_info_list(context, &OnSourceOutput, &listing));
-    if (!sent) connection.FailWithServerError("cannot query the audio server");
-    // Run even when a query was not sent: the sent ones end before the listing does.
-    if (!connection.Run() || !sent) return false;
+    const bool answered = connection.Ask(
+        [&](Request& request) {
+            listing.request = &request;
+            pa_context* context = request.Context();
+            request.Track(pa_context_get_sink_info_list(context, &OnSink, &listing), "cannot query the audio server");
+            request.Track(pa_context_get_source_info_list(context, &OnSource, &listing),
+                          "cannot query the audio server");
+            request.Track(pa_context_get_sink_input_info_list(context, &OnSinkInput, &listing),
+                          "cannot query the audio server");
+            request.Track(pa_context_get_source_output_info_list(context, &OnSourceOutput, &listing),
+                          "cannot query the audio server");
+        },
+        error);
+    if (!answered) return false;
 
     std::vector<std::pair<std::size_t, AudioSession>> placed;
     Place(listing.playing, listing.sinks, 0, endpoint, placed);
@@ -248,41 +243,48 @@ bool ReadServerSessions(Connection& connection, std::string_view endpoint, std::
     return true;
 }
 
-SessionChangeResult SetServerSessionLevel(Connection& connection, std::wstring_view id, float level) {
+SessionChangeResult SetServerSessionLevel(Connection& connection, std::wstring_view id, float level,
+                                          std::string& error) {
     const auto ref = ParseId(id);
     if (!ref) return SessionChangeResult::NotFound;
-    Lookup lookup{&connection};
-    if (const SessionChangeResult found = Find(connection, *ref, lookup); found != SessionChangeResult::Done)
+    Lookup lookup;
+    if (const SessionChangeResult found = Find(connection, *ref, lookup, error); found != SessionChangeResult::Done)
         return found;
     const pa_cvolume volume = ChannelsWithLevel(lookup.volume, level);
-    pa_context* context = connection.Context();
-    Change change{&connection};
-    return Finished(connection, change,
-                    ref->playing ? pa_context_set_sink_input_volume(context, ref->index, &volume, &OnChanged, &change)
-                                 : pa_context_set_source_output_volume(context, ref->index, &volume, &OnChanged,
-                                                                       &change));
+    return Finished(
+        connection,
+        [&](pa_context* context, Change* change) {
+            return ref->playing ? pa_context_set_sink_input_volume(context, ref->index, &volume, &OnChanged, change)
+                                : pa_context_set_source_output_volume(context, ref->index, &volume, &OnChanged, change);
+        },
+        error);
 }
 
-SessionChangeResult SetServerSessionMute(Connection& connection, std::wstring_view id, bool muted) {
+SessionChangeResult SetServerSessionMute(Connection& connection, std::wstring_view id, bool muted, std::string& error) {
     const auto ref = ParseId(id);
     if (!ref) return SessionChangeResult::NotFound;
-    pa_context* context = connection.Context();
-    Change change{&connection};
-    return Finished(connection, change,
-                    ref->playing ? pa_context_set_sink_input_mute(context, ref->index, muted, &OnChanged, &change)
-                                 : pa_context_set_source_output_mute(context, ref->index, muted, &OnChanged, &change));
+    return Finished(
+        connection,
+        [&](pa_context* context, Change* change) {
+            return ref->playing ? pa_context_set_sink_input_mute(context, ref->index, muted, &OnChanged, change)
+                                : pa_context_set_source_output_mute(context, ref->index, muted, &OnChanged, change);
+        },
+        error);
 }
 
-SessionChangeResult MoveServerSession(Connection& connection, std::wstring_view id, const std::string& endpoint) {
+SessionChangeResult MoveServerSession(Connection& connection, std::wstring_view id, const std::string& endpoint,
+                                      std::string& error) {
     const auto ref = ParseId(id);
     if (!ref || endpoint.empty()) return SessionChangeResult::NotFound;
-    pa_context* context = connection.Context();
-    Change change{&connection};
-    return Finished(connection, change,
-                    ref->playing ? pa_context_move_sink_input_by_name(context, ref->index, endpoint.c_str(),
-                                                                      &OnChanged, &change)
-                                 : pa_context_move_source_output_by_name(context, ref->index, endpoint.c_str(),
-                                                                         &OnChanged, &change));
+    return Finished(
+        connection,
+        [&](pa_context* context, Change* change) {
+            return ref->playing ? pa_context_move_sink_input_by_name(context, ref->index, endpoint.c_str(), &OnChanged,
+                                                                     change)
+                                : pa_context_move_source_output_by_name(context, ref->index, endpoint.c_str(),
+                                                                        &OnChanged, change);
+        },
+        error);
 }
 
 }  // namespace platform::pulse
