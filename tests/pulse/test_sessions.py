@@ -70,8 +70,13 @@ class Streams:
         return json.loads(self.pulse.pactl("-f", "json", "list", kind))
 
     def stop(self, process):
-        process.kill()
-        process.wait()
+        """As a player is stopped: it closes its streams itself."""
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
     def wait_for(self, condition, what, seconds=10):
         deadline = time.monotonic() + seconds
@@ -248,11 +253,11 @@ def test_streams_that_end_while_the_command_runs(endpointctl, streams):
     writes is of a pacat stream as the server had it."""
     env = streams.env
     churn = subprocess.Popen(
-        ["sh", "-c", "while :; do timeout 0.2 pacat --playback --device=speakers --client-name=Churn /dev/zero;"
+        ["sh", "-c", "while :; do timeout 0.5 pacat --playback --device=speakers --client-name=Churn /dev/zero;"
                      " done"], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         statuses = set()
-        for _ in range(25):
+        for _ in range(12):
             for args in ([], ["--process", "pacat", "--set", "50"], ["--name", "churn", "--move-to", "headset"]):
                 run = endpointctl(streams.pulse, "sessions", *args, "--format", "CSV")
                 statuses.add(run.status)

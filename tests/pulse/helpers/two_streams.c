@@ -1,11 +1,20 @@
-/* One process that plays two streams at once, it and they named by its arguments, on
- * the default sink, until it is killed: what a browser with two tabs looks
- * like to the server. Prints "ready" once both play. */
+/* One process that plays two streams at once, it and they named by its
+ * arguments, on the default sink, until SIGTERM: what a browser with two tabs
+ * looks like to the server. It then closes both streams before it ends, as a
+ * player does. Prints "ready" once both play. */
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 
 #include <pulse/error.h>
 #include <pulse/simple.h>
+
+static volatile sig_atomic_t stopping = 0;
+
+static void Stop(int signal_number) {
+    (void)signal_number;
+    stopping = 1;
+}
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -23,10 +32,11 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    signal(SIGTERM, Stop);
     static char silence[800];
     memset(silence, 0, sizeof silence);
     int told = 0;
-    for (;;) {
+    while (!stopping) {
         for (int i = 0; i < 2; ++i) {
             int error = 0;
             if (pa_simple_write(streams[i], silence, sizeof silence, &error) < 0) {
@@ -40,4 +50,6 @@ int main(int argc, char** argv) {
             told = 1;
         }
     }
+    for (int i = 0; i < 2; ++i) pa_simple_free(streams[i]);
+    return 0;
 }
