@@ -47,6 +47,10 @@ std::int32_t CheckActiveEndpoint(const DefSound::CDeviceList& list, const std::w
     return 0;
 }
 
+void WriteMoveNotOffered() {
+    WriteErrorLine({L"ERROR: Moving a session to another device is not supported on this system."});
+}
+
 void WriteNoSessionSelected() { WriteErrorLine({L"ERROR: No session matches the selection."}); }
 
 void WriteSessions(const std::vector<DefSound::CSession>& sessions, OutputFormat format,
@@ -155,6 +159,15 @@ std::int32_t CommandSessions::Execute() {
         if (moveOption->count() > 0) {
             if (const std::int32_t status = CheckActiveEndpoint(list, target, device); status != 0) return status;
             targetDevice = *device;
+            // Before anything is listed: where moving is not offered, the
+            // answer does not depend on the sessions there are.
+            try {
+                DefSound::CheckMoveOffered(target);
+            } catch (const DefSound::CMoveNotOffered&) {
+                WriteTrace(Checkpoint::SessionsMoveNotOffered);
+                WriteMoveNotOffered();
+                return kMoveNotOffered;
+            }
         }
     }
     // An empty --endpoint names no endpoint, and was refused above.
@@ -204,13 +217,7 @@ std::int32_t CommandSessions::Act(std::vector<DefSound::CSession>& sessions, con
         }
         action.moveTo = target->id;
     }
-    try {
-        DefSound::ApplyToSessions(sessions, action);
-    } catch (const DefSound::CMoveNotOffered&) {
-        WriteTrace(Checkpoint::SessionsMoveNotOffered);
-        WriteErrorLine({L"ERROR: Moving a session to another device is not supported on this system."});
-        return kMoveNotOffered;
-    }
+    DefSound::ApplyToSessions(sessions, action);
     WriteTrace(Checkpoint::SessionsActionApplied);
 
     // The chosen sessions as they are now; one that ended meanwhile is gone.

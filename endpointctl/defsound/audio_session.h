@@ -47,6 +47,10 @@ struct CMoveNotOffered : CError {
     using CError::CError;
 };
 
+// Throws CMoveNotOffered when the system cannot move sessions to the
+// endpoint `target` (Windows documents no way), and CError when a call fails.
+void CheckMoveOffered(const std::wstring& target);
+
 // Applies `action` to each of `sessions` that is still there; one that has
 // gone since it was listed is left out. Throws CMoveNotOffered, before
 // anything is changed, when a move is asked of a system that cannot move

@@ -79,8 +79,12 @@ void VisitDeviceSessions(IMMDevice& device, const std::wstring& id, Flow flow, c
                           manager),
                   L"IMMDevice::Activate", TraceCode::SessionsActivate);
     ComPtr<CoreAudio::IAudioSessionEnumerator> sessions;
-    ThrowIfFailed(Checked(manager->GetSessionEnumerator(sessions.Put()), sessions),
-                  L"IAudioSessionManager2::GetSessionEnumerator", TraceCode::SessionsGetSessionEnumerator);
+    const HRESULT listed = manager->GetSessionEnumerator(sessions.Put());
+    // Wine's session manager lists nothing (E_NOTIMPL); there a process
+    // would only see its own sessions, and this one has none.
+    if (listed == E_NOTIMPL) return;
+    ThrowIfFailed(Checked(listed, sessions), L"IAudioSessionManager2::GetSessionEnumerator",
+                  TraceCode::SessionsGetSessionEnumerator);
     int count = 0;
     ThrowIfFailed(sessions->GetCount(&count), L"IAudioSessionEnumerator::GetCount", TraceCode::SessionsGetCount);
     for (int i = 0; i < count; ++i) {
@@ -147,7 +151,30 @@ void VisitActiveSessions(IMMDeviceEnumerator& enumerator, Flow flow, const Sessi
     }
 }
 
+// The mover of the endpoint `target`, asked of its session manager: throws
+// CMoveNotOffered where the system has none (Windows).
+ComPtr<CoreAudio::IAudioSessionMover> MoverOf(IMMDeviceEnumerator& enumerator, const std::wstring& target) {
+    ComPtr<IMMDevice> device;
+    ThrowIfFailed(Checked(enumerator.GetDevice(target.c_str(), device.Put()), device), L"IMMDeviceEnumerator::GetDevice",
+                  TraceCode::SessionsGetDevice);
+    ComPtr<CoreAudio::IAudioSessionManager2> manager;
+    ThrowIfFailed(Checked(device->Activate(CoreAudio::kIidAudioSessionManager2, CLSCTX_ALL, nullptr, manager.PutVoid()),
+                          manager),
+                  L"IMMDevice::Activate", TraceCode::SessionsActivate);
+    ComPtr<CoreAudio::IAudioSessionMover> mover;
+    const HRESULT hr = manager->QueryInterface(CoreAudio::kIidAudioSessionMover, mover.PutVoid());
+    if (hr == E_NOINTERFACE)
+        throw CMoveNotOffered(L"Moving a session is not offered", static_cast<std::int32_t>(hr), 0);
+    ThrowIfFailed(Checked(hr, mover), L"IAudioSessionManager2::QueryInterface", TraceCode::SessionsQueryInterface);
+    return mover;
+}
+
 }  // namespace
+
+void CheckMoveOffered(const std::wstring& target) {
+    ComPtr<IMMDeviceEnumerator> enumerator = NewEnumerator();
+    MoverOf(*enumerator.Get(), target);
+}
 
 const wchar_t* SessionStateName(SessionState state) {
     for (const auto& entry : kSessionStateNames) {
@@ -179,19 +206,12 @@ void ApplyToSessions(const std::vector<CSession>& sessions, const CSessionAction
         wanted.insert(session.id);
     }
     ComPtr<IMMDeviceEnumerator> enumerator = NewEnumerator();
+    ComPtr<CoreAudio::IAudioSessionMover> mover;
+    if (action.moveTo) mover = MoverOf(*enumerator.Get(), *action.moveTo);
     std::vector<SessionHandle> found;
-    std::vector<ComPtr<CoreAudio::IAudioSessionMover>> movers;
     for (const std::wstring& endpoint : endpoints) {
         VisitEndpointSessions(*enumerator.Get(), endpoint, [&](SessionHandle& session) {
-            if (wanted.count(session.record.id) == 0) return;
-            if (action.moveTo) {
-                ComPtr<CoreAudio::IAudioSessionMover>& mover = movers.emplace_back();
-                const HRESULT hr = session.control->QueryInterface(CoreAudio::kIidAudioSessionMover, mover.PutVoid());
-                if (hr == E_NOINTERFACE)
-                    throw CMoveNotOffered(L"Moving a session is not offered", static_cast<std::int32_t>(hr), 0);
-                ThrowIfFailed(Checked(hr, mover), L"IAudioSessionControl::QueryInterface", TraceCode::SessionsQueryInterface);
-            }
-            found.push_back(std::move(session));
+            if (wanted.count(session.record.id) > 0) found.push_back(std::move(session));
         });
     }
 
@@ -214,8 +234,9 @@ void ApplyToSessions(const std::vector<CSession>& sessions, const CSessionAction
                     call(volume.SetMute(muted ? 1 : 0, nullptr), L"ISimpleAudioVolume::SetMute",
                          TraceCode::SessionsSetMute);
                 });
-            if (action.moveTo)
-                call(movers[i]->MoveTo(action.moveTo->c_str()), L"IAudioSessionMover::MoveTo", TraceCode::SessionsMove);
+            if (mover)
+                call(mover->MoveSessionHere(found[i].record.id.c_str()), L"IAudioSessionMover::MoveSessionHere",
+                     TraceCode::SessionsMove);
         } catch (const SessionGone&) {
         }
     }

@@ -1,5 +1,5 @@
 // One audio session: IAudioSessionControl2 for what it is, ISimpleAudioVolume
-// for its level and mute, and our IAudioSessionMover. Values are read from the
+// for its level and mute. Values are read from the
 // enumerator's read; changes go through the audio system and are read back.
 #include <algorithm>
 #include <memory>
@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 class SessionControl final
-    : public ComObject<CoreAudio::IAudioSessionControl2, CoreAudio::ISimpleAudioVolume, CoreAudio::IAudioSessionMover> {
+    : public ComObject<CoreAudio::IAudioSessionControl2, CoreAudio::ISimpleAudioVolume> {
 public:
     explicit SessionControl(AudioSessionRef session)
         : session_(std::move(session)), level_(session_.Get().level), muted_(session_.Get().muted) {
@@ -21,14 +21,12 @@ public:
         Expose(CoreAudio::kIidAudioSessionControl, static_cast<CoreAudio::IAudioSessionControl*>(control));
         Expose(CoreAudio::kIidAudioSessionControl2, control);
         Expose(CoreAudio::kIidSimpleAudioVolume, static_cast<CoreAudio::ISimpleAudioVolume*>(this));
-        Expose(CoreAudio::kIidAudioSessionMover, static_cast<CoreAudio::IAudioSessionMover*>(this));
     }
 
-    // The queries for ISimpleAudioVolume and the mover can be faulted.
+    // The queries for IAudioSessionControl2 and ISimpleAudioVolume can be faulted.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
         if (object == nullptr) return E_POINTER;
-        if (iid == CoreAudio::kIidSimpleAudioVolume || iid == CoreAudio::kIidAudioSessionMover ||
-            iid == CoreAudio::kIidAudioSessionControl2) {
+        if (iid == CoreAudio::kIidSimpleAudioVolume || iid == CoreAudio::kIidAudioSessionControl2) {
             if (const auto fault = session_.Fault("IAudioSessionControl::QueryInterface")) {
                 *object = nullptr;
                 return Injected(*fault);
@@ -98,12 +96,6 @@ public:
         const HRESULT hr = Guarded([&] { return System().SetSessionMute(session_.Get().id, muted != 0); });
         if (SUCCEEDED(hr)) Refresh(level_, muted != 0);
         return hr;
-    }
-
-    HRESULT STDMETHODCALLTYPE MoveTo(LPCWSTR endpointId) override {
-        if (endpointId == nullptr) return E_POINTER;
-        if (const auto fault = session_.Fault("IAudioSessionMover::MoveTo")) return fault->hr;
-        return Guarded([&] { return System().MoveSession(session_.Get().id, endpointId); });
     }
 
     // The rest of the interfaces is not offered by the stand-in.

@@ -54,10 +54,22 @@ private:
     std::shared_ptr<const std::vector<AudioSession>> sessions_;  // this endpoint's, in order
 };
 
-class SessionManager final : public ComObject<CoreAudio::IAudioSessionManager2> {
+class SessionManager final : public ComObject<CoreAudio::IAudioSessionManager2, CoreAudio::IAudioSessionMover> {
 public:
     explicit SessionManager(DeviceRef device) : device_(std::move(device)) {
         Expose(CoreAudio::kIidAudioSessionManager2, static_cast<CoreAudio::IAudioSessionManager2*>(this));
+        Expose(CoreAudio::kIidAudioSessionMover, static_cast<CoreAudio::IAudioSessionMover*>(this));
+    }
+
+    HRESULT STDMETHODCALLTYPE MoveSessionHere(LPCWSTR sessionInstanceId) override {
+        if (sessionInstanceId == nullptr) return E_POINTER;
+        return Guarded([&] {
+            const std::wstring id(sessionInstanceId);
+            CallSite site = device_.Site("IAudioSessionMover::MoveSessionHere");
+            site.sessionId = &id;
+            if (const auto fault = device_.session.Fault(site)) return fault->hr;
+            return device_.session.system->MoveSession(id, device_.Get().id);
+        });
     }
 
     HRESULT STDMETHODCALLTYPE GetSessionEnumerator(CoreAudio::IAudioSessionEnumerator** sessions) override {

@@ -60,7 +60,8 @@ constexpr std::array<CallTraits, 40> kCalls = {{
     {"ISimpleAudioVolume::SetMasterVolume", kSessionFilters, false, false},
     {"ISimpleAudioVolume::GetMute", kSessionFilters, false, false},
     {"ISimpleAudioVolume::SetMute", kSessionFilters, false, false},
-    {"IAudioSessionMover::MoveTo", kSessionFilters, false, false},
+    // "id" and "flow" are the target endpoint's.
+    {"IAudioSessionMover::MoveSessionHere", kFilterId | kFilterFlow | kFilterSession, false, false},
 }};
 
 template <class T, class U>

@@ -251,7 +251,7 @@ def test_a_display_name_handed_back_as_null_reads_as_empty(sim):
 @pytest.mark.parametrize("call, trace", [
     ("ISimpleAudioVolume::SetMasterVolume", "543"),
     ("ISimpleAudioVolume::SetMute", "544"),
-    ("IAudioSessionMover::MoveTo", "545"),
+    ("IAudioSessionMover::MoveSessionHere", "545"),
 ], ids=lambda value: value if "::" in value else None)
 def test_a_failed_change_stops_there(sim, call, trace):
     """Mute, then level, then the move, session by session: a failure
@@ -266,4 +266,4 @@ def test_a_failed_change_stops_there(sim, call, trace):
         (10, True, "headset")
     preview = in_file["s-music-preview"]
     assert (preview["volume"], preview["muted"], preview["endpoint"]) == \
-        ((10, True, "headset") if call.endswith("MoveTo") else (50, True, "headset"))
+        ((10, True, "headset") if call.endswith("MoveSessionHere") else (50, True, "headset"))

@@ -131,14 +131,16 @@ protected:
 };
 
 // Moving a session to another endpoint. Windows offers no documented way,
-// so this interface is ours: the stand-in's sessions answer to it, Windows'
-// own never do (QueryInterface fails with E_NOINTERFACE).
+// so this interface is ours: the stand-in's IAudioSessionManager2 of the
+// target endpoint answers to it, Windows' own never does (QueryInterface
+// fails with E_NOINTERFACE).
 inline constexpr IID kIidAudioSessionMover = {
     0x3C7E5A21, 0x9D4B, 0x4F0E, {0xB6, 0x1A, 0x52, 0x8C, 0x0D, 0x7E, 0x44, 0x19}};
 
 struct IAudioSessionMover : IUnknown {
-    // E_NOTFOUND (0x80070490) when no endpoint has `endpointId`.
-    virtual HRESULT STDMETHODCALLTYPE MoveTo(LPCWSTR endpointId) = 0;
+    // Moves the session with this instance identifier to the manager's
+    // endpoint; E_NOTFOUND (0x80070490) when it or the endpoint has gone.
+    virtual HRESULT STDMETHODCALLTYPE MoveSessionHere(LPCWSTR sessionInstanceId) = 0;
 
 protected:
     ~IAudioSessionMover() = default;
