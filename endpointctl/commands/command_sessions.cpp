@@ -103,19 +103,7 @@ void CommandSessions::Setup(CLI::App& app) {
     subcommand->parse_complete_callback([this] { RequireSelectorForAction(); });
     WriteTrace(Checkpoint::SessionsActionGroupAdded);
 
-    CLI::Option_group* formatting = subcommand->add_option_group("Formatting", "Output formatting options");
-    formatting->add_option("--format", format, "Output format. Default: \"Multiline\"")
-        ->type_name("ENUM")
-        ->transform(CLI::CheckedTransformer(FormatValues));
-    formatting
-        ->add_option("--fields", fields,
-                     "What fields to output, delimited by coma.\n"
-                     "Output all fields if option is not set.")
-        ->type_name("ENUM")
-        ->expected(1, CLI::detail::expected_max_vector_size)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->delimiter(',')
-        ->transform(CLI::CheckedTransformer(SessionFieldValues));
+    AddFormattingGroup(*subcommand, format, fields, SessionFieldValues);
     WriteTrace(Checkpoint::SessionsFormattingGroupAdded);
 }
 

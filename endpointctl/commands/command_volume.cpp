@@ -61,19 +61,7 @@ void CommandVolume::Setup(CLI::App& app) {
     subcommand->parse_complete_callback([this] { RequireSelectorForSetting(); });
     WriteTrace(Checkpoint::VolumeSettingGroupAdded);
 
-    CLI::Option_group* formatting = subcommand->add_option_group("Formatting", "Output formatting options");
-    formatting->add_option("--format", format, "Output format. Default: \"Multiline\"")
-        ->type_name("ENUM")
-        ->transform(CLI::CheckedTransformer(FormatValues));
-    formatting
-        ->add_option("--fields", fields,
-                     "What fields to output, delimited by comma.\n"
-                     "Output all fields if option is not set.")
-        ->type_name("ENUM")
-        ->expected(1, CLI::detail::expected_max_vector_size)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->delimiter(',')
-        ->transform(CLI::CheckedTransformer(VolumeFieldValues));
+    AddFormattingGroup(*subcommand, format, fields, VolumeFieldValues);
     WriteTrace(Checkpoint::VolumeFormattingGroupAdded);
 }
 

@@ -1,5 +1,7 @@
 #include "commands/level_options.h"
 
+#include "commands/option_tables.h"
+
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -42,4 +44,21 @@ CLI::Validator DeltaText() {
             return "Value " + value + " is not a change in percent, such as +5 or -10";
         },
         "+N or -N");
+}
+
+void AddFormattingGroup(CLI::App& subcommand, OutputFormat& format, std::vector<std::int32_t>& fields,
+                        const std::map<std::string, std::int32_t>& fieldValues) {
+    CLI::Option_group* formatting = subcommand.add_option_group("Formatting", "Output formatting options");
+    formatting->add_option("--format", format, "Output format. Default: \"Multiline\"")
+        ->type_name("ENUM")
+        ->transform(CLI::CheckedTransformer(FormatValues));
+    formatting
+        ->add_option("--fields", fields,
+                     "What fields to output, delimited by comma.\n"
+                     "Output all fields if option is not set.")
+        ->type_name("ENUM")
+        ->expected(1, CLI::detail::expected_max_vector_size)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->delimiter(',')
+        ->transform(CLI::CheckedTransformer(fieldValues));
 }
