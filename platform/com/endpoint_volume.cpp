@@ -1,10 +1,12 @@
 // IAudioEndpointVolume of one endpoint of a snapshot: the master level and
 // mute, read from the snapshot and changed through the audio system.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "com_object.h"
 #include "core_audio/endpoint_volume.h"
+#include "core_audio/endpoint_volume_change.h"
 #include "core_audio/identifiers.h"
 #include "objects.h"
 #include "registrations.h"
@@ -14,11 +16,30 @@ namespace platform {
 
 namespace {
 
-class EndpointVolume final : public ComObject<CoreAudio::IAudioEndpointVolume> {
+class EndpointVolume final : public ComObject<CoreAudio::IAudioEndpointVolume, CoreAudio::IEndpointVolumeChange> {
 public:
     explicit EndpointVolume(DeviceRef device)
         : device_(std::move(device)), level_(device_.Get().level), muted_(device_.Get().muted) {
         Expose(CoreAudio::kIidAudioEndpointVolume, static_cast<CoreAudio::IAudioEndpointVolume*>(this));
+        Expose(CoreAudio::kIidEndpointVolumeChange, static_cast<CoreAudio::IEndpointVolumeChange*>(this));
+    }
+
+    // The relative changes stand in for the setting calls, and fail where those would.
+    HRESULT STDMETHODCALLTYPE ChangeMasterVolumeLevelScalar(float delta) override {
+        if (!std::isfinite(delta)) return E_INVALIDARG;
+        if (const auto fault = device_.Fault("IAudioEndpointVolume::SetMasterVolumeLevelScalar")) return fault->hr;
+        const Endpoint& endpoint = device_.Get();
+        const HRESULT hr = Guarded([&] { return device_.session.system->ChangeEndpointLevel(endpoint.id, endpoint.flow, delta); });
+        if (SUCCEEDED(hr)) Refresh(level_, muted_);
+        return hr;
+    }
+
+    HRESULT STDMETHODCALLTYPE ToggleMute() override {
+        if (const auto fault = device_.Fault("IAudioEndpointVolume::SetMute")) return fault->hr;
+        const Endpoint& endpoint = device_.Get();
+        const HRESULT hr = Guarded([&] { return device_.session.system->ToggleEndpointMute(endpoint.id, endpoint.flow); });
+        if (SUCCEEDED(hr)) Refresh(level_, muted_);
+        return hr;
     }
 
     HRESULT STDMETHODCALLTYPE GetMasterVolumeLevelScalar(float* level) override {

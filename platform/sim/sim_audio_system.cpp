@@ -2,6 +2,7 @@
 // for every COM object created, so changes made by earlier runs or calls are
 // seen; policy changes are written back to it.
 #include <memory>
+#include <optional>
 
 #include "machine_fault_hook.h"
 #include "machine_source.h"
@@ -50,15 +51,23 @@ public:
     }
 
     HRESULT SetEndpointLevel(std::wstring_view id, EDataFlow flow, float level) override {
-        const auto index = machine_->FindEndpoint(id);
-        if (!index || machine_->endpoints[*index].flow != flow) return kNotFound;
-        return UpdateLevel(*machine_, *index, level);
+        const auto index = FindEndpoint(id, flow);
+        return index ? UpdateLevel(*machine_, *index, level) : kNotFound;
     }
 
     HRESULT SetEndpointMute(std::wstring_view id, EDataFlow flow, bool muted) override {
-        const auto index = machine_->FindEndpoint(id);
-        if (!index || machine_->endpoints[*index].flow != flow) return kNotFound;
-        return UpdateMute(*machine_, *index, muted);
+        const auto index = FindEndpoint(id, flow);
+        return index ? UpdateMute(*machine_, *index, muted) : kNotFound;
+    }
+
+    HRESULT ChangeEndpointLevel(std::wstring_view id, EDataFlow flow, float delta) override {
+        const auto index = FindEndpoint(id, flow);
+        return index ? UpdateLevelBy(*machine_, *index, delta) : kNotFound;
+    }
+
+    HRESULT ToggleEndpointMute(std::wstring_view id, EDataFlow flow) override {
+        const auto index = FindEndpoint(id, flow);
+        return index ? ToggleMute(*machine_, *index) : kNotFound;
     }
 
     HRESULT Subscribe(platform::ChangeListener& listener,
@@ -69,6 +78,12 @@ public:
     const platform::FaultHook* Faults() const override { return &faults_; }
 
 private:
+    std::optional<std::size_t> FindEndpoint(std::wstring_view id, EDataFlow flow) const {
+        const auto index = machine_->FindEndpoint(id);
+        if (!index || machine_->endpoints[*index].flow != flow) return std::nullopt;
+        return index;
+    }
+
     std::shared_ptr<Machine> machine_;
     MachineFaultHook faults_;
 };
