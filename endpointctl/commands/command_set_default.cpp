@@ -100,7 +100,11 @@ std::int32_t CommandSetDefault::Execute() {
         return 20;
     }
     WriteTrace(Checkpoint::SetDefaultSetting);
-    device->SetDefault(role);
+    if (!ChangedUnlessGone([&] { device->SetDefault(role); })) {
+        WriteTrace(Checkpoint::SetDefaultIdNotFound);
+        WriteDeviceNotFound(id);
+        return 20;
+    }
     WriteTrace(Checkpoint::SetDefaultDone);
     return 0;
 }
@@ -119,7 +123,11 @@ std::int32_t CommandSetDefault::SwitchDefault(const DefSound::CDeviceList& list)
         return 20;
     }
     WriteTrace(Checkpoint::SetDefaultCycleSetting);
-    target->SetDefault(role);
+    if (!ChangedUnlessGone([&] { target->SetDefault(role); })) {
+        WriteTrace(Checkpoint::SetDefaultCycleNoTarget);
+        WriteDeviceNotFound(target->id);
+        return 20;
+    }
     WriteTrace(Checkpoint::SetDefaultCycleDone);
     return 0;
 }

@@ -44,7 +44,11 @@ std::int32_t CommandSetVisibility::Execute() {
         WriteDeviceNotFound(id);
         return 30;
     }
-    device->SetVisibility(visible);
+    if (!ChangedUnlessGone([&] { device->SetVisibility(visible); })) {
+        WriteTrace(Checkpoint::SetVisibilityIdNotFound);
+        WriteDeviceNotFound(id);
+        return 30;
+    }
     WriteTrace(Checkpoint::SetVisibilityDone);
     return 0;
 }
