@@ -94,13 +94,11 @@ std::int32_t CommandSetDefault::Execute() {
     const std::wstring id = Utf8ToWide(deviceId);
     WriteTrace(Checkpoint::SetDefaultFinding);
     const DefSound::CDevice* device = FindDeviceById(list, id);
-    if (device == nullptr) {
-        WriteTrace(Checkpoint::SetDefaultIdNotFound);
-        WriteDeviceNotFound(id);
-        return 20;
-    }
-    WriteTrace(Checkpoint::SetDefaultSetting);
-    if (!ChangedUnlessGone([&] { device->SetDefault(role); })) {
+    // Not listed, or gone before it could be made the default.
+    if (device == nullptr || !ChangedUnlessGone([&] {
+            WriteTrace(Checkpoint::SetDefaultSetting);
+            device->SetDefault(role);
+        })) {
         WriteTrace(Checkpoint::SetDefaultIdNotFound);
         WriteDeviceNotFound(id);
         return 20;
@@ -117,15 +115,13 @@ std::int32_t CommandSetDefault::SwitchDefault(const DefSound::CDeviceList& list)
         for (const auto& id : among) amongIds->push_back(Utf8ToWide(id));
     }
     const DefSound::CDevice* target = PickCycleTarget(*list.devices, role, *direction, amongIds);
-    if (target == nullptr) {
+    // None to switch to, or the one found gone before it could be switched to.
+    if (target == nullptr || !ChangedUnlessGone([&] {
+            WriteTrace(Checkpoint::SetDefaultCycleSetting);
+            target->SetDefault(role);
+        })) {
         WriteTrace(Checkpoint::SetDefaultCycleNoTarget);
         WriteNoDeviceToSwitchTo();
-        return 20;
-    }
-    WriteTrace(Checkpoint::SetDefaultCycleSetting);
-    if (!ChangedUnlessGone([&] { target->SetDefault(role); })) {
-        WriteTrace(Checkpoint::SetDefaultCycleNoTarget);
-        WriteDeviceNotFound(target->id);
         return 20;
     }
     WriteTrace(Checkpoint::SetDefaultCycleDone);

@@ -29,7 +29,7 @@ def gone_at(call):
     pytest.param("IPolicyConfigVista::SetDefaultEndpoint", ["setdefault", "--id", SPEAKERS, "--role", "Console"],
                  20, "80", GONE, id="setdefault-id"),
     pytest.param("IPolicyConfigVista::SetDefaultEndpoint", ["setdefault", "--next", "--among", SPEAKERS],
-                 20, "352", GONE, id="setdefault-next"),
+                 20, "352", "ERROR: No active device to switch to.\n", id="setdefault-next"),
     pytest.param("IPolicyConfig::SetEndpointVisibility", ["setvisibility", "--id", SPEAKERS, "--visible", "false"],
                  30, "93", GONE, id="setvisibility"),
 ])
