@@ -6,6 +6,7 @@
 #include "commands/option_tables.h"
 #include "defsound/device.h"
 #include "defsound/trace.h"
+#include "output/device_fields.h"
 #include "output/output_formatter.h"
 
 using DefSound::Checkpoint;

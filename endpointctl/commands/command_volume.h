@@ -31,7 +31,7 @@ private:
     bool mute = false;
     bool toggleMute = false;
     OutputFormat format = Multiline;
-    std::vector<VolumeFieldGroup> fields;  // empty means all
+    std::vector<std::int32_t> fields;  // bits of the --fields values; empty means all
     CLI::Option* setOption = nullptr;
     CLI::Option* changeOption = nullptr;
     CLI::Option* muteOption = nullptr;

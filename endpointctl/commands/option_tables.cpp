@@ -1,7 +1,11 @@
 #include "commands/option_tables.h"
 
+#include <optional>
+
 #include "defsound/endpoint_kinds.h"
-#include "output/output_options.h"
+#include "defsound/roles.h"
+#include "output/device_fields.h"
+#include "output/volume_record.h"
 
 namespace {
 
@@ -10,35 +14,52 @@ constexpr std::int32_t Number(Enumeration value) {
     return static_cast<std::int32_t>(value);
 }
 
+// The names are ASCII.
+std::string Narrow(const wchar_t* name) {
+    std::string text;
+    for (; *name != L'\0'; ++name) text += static_cast<char>(*name);
+    return text;
+}
+
+// Every name of an enumeration's table but that of `except`.
+template <class Enumeration, std::size_t N>
+std::map<std::string, std::int32_t> ValuesOf(const DefSound::EnumName<Enumeration> (&names)[N],
+                                             std::optional<Enumeration> except = std::nullopt) {
+    std::map<std::string, std::int32_t> values;
+    for (const auto& entry : names) {
+        if (entry.value != except) values.emplace(Narrow(entry.name), Number(entry.value));
+    }
+    return values;
+}
+
+std::map<std::string, std::int32_t> RoleNames() {
+    std::map<std::string, std::int32_t> values;
+    for (const auto& descriptor : DefSound::RoleDescriptors)
+        values.emplace(Narrow(descriptor.name), Number(descriptor.role));
+    return values;
+}
+
+std::map<std::string, std::int32_t> StateNames() {
+    auto values = ValuesOf(DefSound::kStateNames);
+    values.emplace("All", Number(DefSound::kAllStates));
+    return values;
+}
+
 }  // namespace
 
 using DefSound::Flow;
-using DefSound::Role;
 
-const std::map<std::string, std::int32_t> RoleValues = {{"Communications", Number(Role::Communications)},
-                                                        {"Console", Number(Role::Console)},
-                                                        {"Multimedia", Number(Role::Multimedia)}};
+const std::map<std::string, std::int32_t> RoleValues = RoleNames();
 
-const std::map<std::string, std::int32_t> FlowFilterValues = {
-    {"All", Number(Flow::All)}, {"Capture", Number(Flow::Capture)}, {"Render", Number(Flow::Render)}};
+const std::map<std::string, std::int32_t> FlowFilterValues = ValuesOf(DefSound::kFlowNames);
 
-const std::map<std::string, std::int32_t> FlowValues = {{"Capture", Number(Flow::Capture)},
-                                                        {"Render", Number(Flow::Render)}};
+const std::map<std::string, std::int32_t> FlowValues = ValuesOf(DefSound::kFlowNames, std::optional<Flow>(Flow::All));
 
-const std::map<std::string, std::int32_t> StateValues = {
-    {"Active", Number(DefSound::StateActive)},         {"All", Number(DefSound::kAllStates)},
-    {"Disabled", Number(DefSound::StateDisabled)},     {"NotPresent", Number(DefSound::StateNotPresent)},
-    {"Unplugged", Number(DefSound::StateUnplugged)}};
+const std::map<std::string, std::int32_t> StateValues = StateNames();
 
 const std::map<std::string, std::int32_t> FormatValues = {
     {"CSV", Number(CSV)}, {"JSON", Number(JSON)}, {"Multiline", Number(Multiline)}, {"Raw", Number(Raw)}};
 
-const std::map<std::string, std::int32_t> FieldValues = {
-    {"All", Number(FieldAll)},   {"Defaults", Number(FieldDefaults)}, {"Description", Number(FieldDescription)},
-    {"Flow", Number(FieldFlow)}, {"Guid", Number(FieldGuid)},         {"ID", Number(FieldID)},
-    {"Index", Number(FieldIndex)}, {"Name", Number(FieldName)},       {"State", Number(FieldState)}};
+const std::map<std::string, std::int32_t> FieldValues = DeviceFieldValues();
 
-const std::map<std::string, std::int32_t> VolumeFieldValues = {
-    {"All", Number(VolumeFieldAll)},     {"Flow", Number(VolumeFieldFlow)}, {"ID", Number(VolumeFieldID)},
-    {"Index", Number(VolumeFieldIndex)}, {"Muted", Number(VolumeFieldMuted)}, {"Name", Number(VolumeFieldName)},
-    {"Volume", Number(VolumeFieldVolume)}};
+const std::map<std::string, std::int32_t> VolumeFieldValues = VolumeRecordFieldValues();

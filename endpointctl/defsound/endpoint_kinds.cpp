@@ -3,22 +3,20 @@
 namespace DefSound {
 
 const wchar_t* FlowName(Flow flow) {
-    switch (flow) {
-    case Flow::Render: return L"Render";
-    case Flow::Capture: return L"Capture";
-    case Flow::All: return L"All";
+    for (const auto& entry : kFlowNames) {
+        if (entry.value == flow) return entry.name;
     }
     return nullptr;
 }
 
-const wchar_t* StateName(DeviceState state) {
-    switch (state) {
-    case StateActive: return L"Active";
-    case StateDisabled: return L"Disabled";
-    case StateNotPresent: return L"NotPresent";
-    case StateUnplugged: return L"Unplugged";
+std::wstring StateFlagsText(StateMask state) {
+    std::wstring text;
+    for (const auto& entry : kStateNames) {
+        if ((state & entry.value) == 0) continue;
+        if (!text.empty()) text += L" | ";
+        text += entry.name;
     }
-    return nullptr;
+    return text;
 }
 
 }  // namespace DefSound

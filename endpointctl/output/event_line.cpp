@@ -17,17 +17,6 @@ const wchar_t* KindName(DefSound::EventKind kind) {
     return L"";
 }
 
-// The single-state text of get: the names of the set flags joined by " | ".
-std::wstring StateText(DefSound::StateMask state) {
-    std::wstring text;
-    for (DefSound::DeviceState flag : DefSound::kDeviceStates) {
-        if ((state & flag) == 0) continue;
-        if (!text.empty()) text += L" | ";
-        text += DefSound::StateName(flag);
-    }
-    return text;
-}
-
 // A flow the endpoint was never seen with is written as an empty string.
 std::wstring FlowText(std::optional<DefSound::Flow> flow) {
     const wchar_t* name = flow ? DefSound::FlowName(*flow) : nullptr;
@@ -62,7 +51,8 @@ std::wstring EventLine(const DefSound::CEndpointEvent& event, const DefSound::CE
     AddMember(line, L"Flow", FlowText(event.flow ? event.flow : endpoint.flow));
     if (event.kind == DefSound::EventKind::DefaultChanged)
         AddMember(line, L"Role", DefSound::DescriptorOf(event.role).name);
-    if (event.kind == DefSound::EventKind::StateChanged) AddMember(line, L"State", StateText(event.state));
+    if (event.kind == DefSound::EventKind::StateChanged)
+        AddMember(line, L"State", DefSound::StateFlagsText(event.state));
     if (event.kind == DefSound::EventKind::VolumeChanged) {
         AddRawMember(line, L"Volume", PercentText(event.level));
         AddRawMember(line, L"Muted", event.muted ? L"true" : L"false");

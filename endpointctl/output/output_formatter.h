@@ -1,6 +1,6 @@
 // The formatter family: the abstract interface with its default operations,
-// creation from a format value, and the device writer that turns one
-// endpoint record into the field writes that --fields and --singlestate select.
+// and creation from a format value. What a record holds and in which order
+// comes from its field table (record_fields.h).
 #pragma once
 
 #include <cstdint>
@@ -8,15 +8,17 @@
 #include <string>
 #include <string_view>
 
-#include "defsound/device.h"
+#include "defsound/endpoint_kinds.h"
 #include "output/output_options.h"
 
 class WideOutput;
 
-// Labels of the output fields, by field number: 0 to 13 for `get`, and 14
-// Volume and 15 Muted for `volume`.
-inline constexpr int kOutputFieldCount = 16;
-extern const wchar_t* const OutputFieldNames[kOutputFieldCount];
+// One printed column of a record kind: its label, and its place among the
+// record's CSV columns, which need not be the order the fields are written in.
+struct FieldColumn {
+    const wchar_t* label;
+    int position;
+};
 
 class OutputFormatter {
 public:
@@ -25,17 +27,14 @@ public:
     virtual void BeginDevice();
     virtual void EndDevice();
     virtual void EndOutput();
-    virtual void WriteStateFlags(int field, std::uint32_t state);
-    virtual void WriteFlow(int field, DefSound::Flow flow);
-    virtual void WriteUnsigned(int field, std::uint64_t value);
-    virtual void WriteSigned(int field, std::int64_t value);
-    virtual void WriteInt(int field, std::int32_t value);
-    virtual void WriteBool(int field, bool value);
+    virtual void WriteStateFlags(const FieldColumn& field, std::uint32_t state);
+    virtual void WriteFlow(const FieldColumn& field, DefSound::Flow flow);
+    virtual void WriteUnsigned(const FieldColumn& field, std::uint64_t value);
+    virtual void WriteBool(const FieldColumn& field, bool value);
     // A number given as its decimal text; written as text unless the format
     // has numbers of its own.
-    virtual void WriteNumber(int field, std::wstring_view decimalText);
-    virtual void WriteString(int field, std::string_view value);
-    virtual void WriteWideString(int field, std::wstring_view value) = 0;
+    virtual void WriteNumber(const FieldColumn& field, std::wstring_view decimalText);
+    virtual void WriteWideString(const FieldColumn& field, std::wstring_view value) = 0;
 };
 
 // A new formatter writing to `out` (the standard output by default); none
@@ -47,8 +46,3 @@ std::unique_ptr<OutputFormatter> CreateOutputFormatter(OutputFormat format, Wide
 // grouping, "-" before a negative value.
 std::wstring UnsignedDecimalText(std::uint64_t value);
 std::wstring SignedDecimalText(std::int64_t value);
-
-// Writes one endpoint record, at position `index` of its list, through the
-// formatter: the fields that `options` select, always in the same order.
-void WriteDevice(const DefSound::CDevice& device, std::uint64_t index, const OutputOptions& options,
-                 OutputFormatter& formatter);

@@ -1,5 +1,7 @@
 #include "output/output_formatter_csv.h"
 
+#include <algorithm>
+
 #include "text/wide_output.h"
 
 namespace {
@@ -17,42 +19,30 @@ std::wstring CsvText(std::wstring_view value) {
     return quoted;
 }
 
-struct CellText {
-    std::wstring operator()(bool value) const { return value ? L"1" : L"0"; }
-    std::wstring operator()(std::int32_t value) const { return SignedDecimalText(value); }
-    std::wstring operator()(const std::wstring& value) const { return CsvText(value); }
-};
-
 }  // namespace
 
-void OutputFormatterCSV::WriteWideString(int field, std::wstring_view value) {
-    cells[field].set = true;
-    cells[field].value = std::wstring(value);
+void OutputFormatterCSV::WriteWideString(const FieldColumn& field, std::wstring_view value) {
+    cells.push_back(CsvCell{field, CsvText(value)});
 }
 
-void OutputFormatterCSV::WriteBool(int field, bool value) {
-    cells[field].set = true;
-    cells[field].value = value;
-}
-
-void OutputFormatterCSV::WriteInt(int field, std::int32_t value) {
-    cells[field].set = true;
-    cells[field].value = value;
+void OutputFormatterCSV::WriteBool(const FieldColumn& field, bool value) {
+    cells.push_back(CsvCell{field, value ? L"1" : L"0"});
 }
 
 void OutputFormatterCSV::EndDevice() {
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const CsvCell& a, const CsvCell& b) { return a.field.position < b.field.position; });
     if (rowCount == 0) WriteHeader();
     WriteRecord();
-    for (CsvCell& cell : cells) cell.set = false;
+    cells.clear();
     ++rowCount;
 }
 
 void OutputFormatterCSV::WriteHeader() {
     std::wstring line;
-    for (std::size_t field = 0; field < cells.size(); ++field) {
-        if (!cells[field].set) continue;
+    for (const CsvCell& cell : cells) {
         if (!line.empty()) line += L',';
-        line += OutputFieldNames[field];
+        line += cell.field.label;
     }
     out.Write(line);
     out.EndLine();
@@ -62,10 +52,9 @@ void OutputFormatterCSV::WriteRecord() {
     std::wstring line;
     bool first = true;
     for (const CsvCell& cell : cells) {
-        if (!cell.set) continue;
         if (!first) line += L',';
         first = false;
-        line += std::visit(CellText{}, cell.value);
+        line += cell.text;
     }
     out.Write(line);
     out.EndLine();

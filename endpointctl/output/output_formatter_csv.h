@@ -1,11 +1,10 @@
 // Comma-separated values: a header from the first record's fields, then one
-// line per record with its columns in field number order.
+// line per record with its columns in their CSV order.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
-#include <variant>
+#include <vector>
 
 #include "output/output_formatter.h"
 
@@ -14,20 +13,19 @@ public:
     explicit OutputFormatterCSV(WideOutput& out) : out(out) {}
 
     void EndDevice() override;
-    void WriteInt(int field, std::int32_t value) override;
-    void WriteBool(int field, bool value) override;
-    void WriteWideString(int field, std::wstring_view value) override;
+    void WriteBool(const FieldColumn& field, bool value) override;
+    void WriteWideString(const FieldColumn& field, std::wstring_view value) override;
 
 private:
     struct CsvCell {
-        bool set = false;
-        std::variant<bool, std::int32_t, std::wstring> value;
+        FieldColumn field;
+        std::wstring text;  // as the line holds it
     };
 
     void WriteHeader();
     void WriteRecord();
 
     WideOutput& out;
-    std::array<CsvCell, kOutputFieldCount> cells{};
+    std::vector<CsvCell> cells;  // of the record being written
     std::int32_t rowCount = 0;
 };

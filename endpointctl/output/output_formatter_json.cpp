@@ -37,36 +37,30 @@ void OutputFormatterJSON::EndOutput() {
     out.EndLine();
 }
 
-void OutputFormatterJSON::WriteMemberPrefix(int field) {
+void OutputFormatterJSON::WriteMemberPrefix(const FieldColumn& field) {
     if (fieldCount > 0) {
         out.Write(L",");
         out.EndLine();
     }
     out.Write(L"    \"");
-    out.Write(OutputFieldNames[field]);
+    out.Write(field.label);
     out.Write(L"\" : ");
 }
 
-void OutputFormatterJSON::WriteWideString(int field, std::wstring_view value) {
+void OutputFormatterJSON::WriteWideString(const FieldColumn& field, std::wstring_view value) {
     WriteMemberPrefix(field);
     WriteJsonStringLiteral(out, value);
     ++fieldCount;
 }
 
-void OutputFormatterJSON::WriteBool(int field, bool value) {
+void OutputFormatterJSON::WriteBool(const FieldColumn& field, bool value) {
     WriteMemberPrefix(field);
     out.Write(value ? L"true" : L"false");
     ++fieldCount;
 }
 
-void OutputFormatterJSON::WriteNumber(int field, std::wstring_view decimalText) {
+void OutputFormatterJSON::WriteNumber(const FieldColumn& field, std::wstring_view decimalText) {
     WriteMemberPrefix(field);
     out.Write(decimalText);
-    ++fieldCount;
-}
-
-void OutputFormatterJSON::WriteInt(int field, std::int32_t value) {
-    WriteMemberPrefix(field);
-    out.Write(SignedDecimalText(value));
     ++fieldCount;
 }

@@ -14,13 +14,12 @@ public:
     void BeginDevice() override;
     void EndDevice() override;
     void EndOutput() override;
-    void WriteInt(int field, std::int32_t value) override;
-    void WriteBool(int field, bool value) override;
-    void WriteNumber(int field, std::wstring_view decimalText) override;
-    void WriteWideString(int field, std::wstring_view value) override;
+    void WriteBool(const FieldColumn& field, bool value) override;
+    void WriteNumber(const FieldColumn& field, std::wstring_view decimalText) override;
+    void WriteWideString(const FieldColumn& field, std::wstring_view value) override;
 
 private:
-    void WriteMemberPrefix(int field);
+    void WriteMemberPrefix(const FieldColumn& field);
 
     WideOutput& out;
     bool single = false;

@@ -1,19 +1,16 @@
 #include "output/output_formatter_multiline.h"
 
-#include <algorithm>
 #include <string>
 
+#include "output/device_fields.h"
 #include "text/wide_output.h"
 
 namespace {
 
-// Width of the longest label; the same for every formatter of the process.
+// Every record kind pads its labels to the device record's longest,
+// DefaultCommunications, so that the listings of all commands line up alike.
 std::size_t LabelWidth() {
-    static const std::size_t width = [] {
-        std::size_t longest = 0;
-        for (const wchar_t* label : OutputFieldNames) longest = std::max(longest, std::wstring_view(label).size());
-        return longest;
-    }();
+    static const std::size_t width = DeviceLabelWidth();
     return width;
 }
 
@@ -26,8 +23,8 @@ void OutputFormatterMultiline::BeginDevice() {
     if (deviceCount > 1) out.EndLine();
 }
 
-void OutputFormatterMultiline::WriteWideString(int field, std::wstring_view value) {
-    std::wstring_view label = OutputFieldNames[field];
+void OutputFormatterMultiline::WriteWideString(const FieldColumn& field, std::wstring_view value) {
+    std::wstring_view label = field.label;
     std::wstring line(label);
     if (line.size() < LabelWidth()) line.append(LabelWidth() - line.size(), L' ');
     line += L" : ";

@@ -12,7 +12,7 @@ public:
 
     void BeginOutput(bool single) override;
     void BeginDevice() override;
-    void WriteWideString(int field, std::wstring_view value) override;
+    void WriteWideString(const FieldColumn& field, std::wstring_view value) override;
 
 private:
     WideOutput& out;

@@ -2,7 +2,7 @@
 
 #include "text/wide_output.h"
 
-void OutputFormatterRaw::WriteWideString(int, std::wstring_view value) {
+void OutputFormatterRaw::WriteWideString(const FieldColumn&, std::wstring_view value) {
     if (valueCount > 0) out.EndLine();
     out.Write(value);
     ++valueCount;

@@ -10,7 +10,7 @@ class OutputFormatterRaw : public OutputFormatter {
 public:
     explicit OutputFormatterRaw(WideOutput& out) : out(out) {}
 
-    void WriteWideString(int field, std::wstring_view value) override;
+    void WriteWideString(const FieldColumn& field, std::wstring_view value) override;
 
 private:
     WideOutput& out;

@@ -1,17 +1,29 @@
-// Formatter operations that `get` never calls with these values (wide
-// numbers, integers, narrow text, states and flows the endpoints do not
-// report), checked through a captured output.
+// Formatter operations with values that `get` never writes (states and flows
+// the endpoints do not report, the extremes of numbers), and the device
+// record's CSV column order, checked through a captured output.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "text/captured_output.h"
+#include "output/device_fields.h"
 #include "output/output_formatter.h"
 
 namespace {
+
+const FieldColumn kColumn{L"Name", 0};
+
+// The bits that these --fields values select.
+std::vector<std::int32_t> DeviceFields(const std::vector<const char*>& names) {
+    const auto values = DeviceFieldValues();
+    std::vector<std::int32_t> bits;
+    for (const char* name : names) bits.push_back(values.at(name));
+    return bits;
+}
 
 struct Case {
     const char* name;
@@ -35,27 +47,14 @@ TEST_P(OneValue, IsWrittenAsExpected) {
 }
 
 const Case kCases[] = {
-    {"SignedLowest", Raw, [](OutputFormatter& f) { f.WriteSigned(0, INT64_MIN); }, L"-9223372036854775808"},
-    {"SignedHighest", Raw, [](OutputFormatter& f) { f.WriteSigned(0, INT64_MAX); }, L"9223372036854775807"},
-    {"SignedZero", Raw, [](OutputFormatter& f) { f.WriteSigned(0, 0); }, L"0"},
-    {"UnsignedHighest", Raw, [](OutputFormatter& f) { f.WriteUnsigned(0, UINT64_MAX); }, L"18446744073709551615"},
-    {"IntLowestAsText", Raw, [](OutputFormatter& f) { f.WriteInt(0, INT32_MIN); }, L"-2147483648"},
-    {"IntInCsvCell", CSV, [](OutputFormatter& f) { f.WriteInt(0, -42); }, L"Index\n-42\n"},
-    {"IntInJsonIsBare", JSON, [](OutputFormatter& f) { f.WriteInt(0, INT32_MIN); },
-     L"{\n    \"Index\" : -2147483648\n}"},
-    {"NarrowTextConverted", Raw, [](OutputFormatter& f) { f.WriteString(2, "Mikrofon \xC3\x9C \xD0\x96"); },
-     L"Mikrofon \u00DC \u0416"},
-    {"NarrowEmptyText", Multiline, [](OutputFormatter& f) { f.WriteString(2, ""); }, L"Name                  : \n"},
-    {"StateNone", Raw, [](OutputFormatter& f) { f.WriteStateFlags(5, 0); }, L""},
-    {"StateUnknownBitsIgnored", Raw, [](OutputFormatter& f) { f.WriteStateFlags(5, 0xF0u | 2u); }, L"Disabled"},
-    {"FlowAll", Raw, [](OutputFormatter& f) { f.WriteFlow(4, DefSound::Flow::All); }, L"All"},
-    {"FlowUnknownAsNumber", Raw, [](OutputFormatter& f) { f.WriteFlow(4, static_cast<DefSound::Flow>(-3)); }, L"-3"},
-    {"CsvLaterValueReplacesCell", CSV,
-     [](OutputFormatter& f) {
-         f.WriteWideString(2, L"first");
-         f.WriteBool(2, true);
-     },
-     L"Name\n1\n"},
+    {"UnsignedHighest", Raw, [](OutputFormatter& f) { f.WriteUnsigned(kColumn, UINT64_MAX); }, L"18446744073709551615"},
+    {"StateNone", Raw, [](OutputFormatter& f) { f.WriteStateFlags(kColumn, 0); }, L""},
+    {"StateUnknownBitsIgnored", Raw, [](OutputFormatter& f) { f.WriteStateFlags(kColumn, 0xF0u | 2u); }, L"Disabled"},
+    {"FlowAll", Raw, [](OutputFormatter& f) { f.WriteFlow(kColumn, DefSound::Flow::All); }, L"All"},
+    {"FlowUnknownAsNumber", Raw, [](OutputFormatter& f) { f.WriteFlow(kColumn, static_cast<DefSound::Flow>(-3)); },
+     L"-3"},
+    {"NumberInJsonIsBare", JSON, [](OutputFormatter& f) { f.WriteNumber(kColumn, L"12.5"); },
+     L"{\n    \"Name\" : 12.5\n}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formatter, OneValue, ::testing::ValuesIn(kCases),
@@ -68,21 +67,34 @@ TEST(CreateOutputFormatter, GivesNoneForUnknownFormats) {
     EXPECT_TRUE(out.text.empty());
 }
 
-// A record line holds only the cells set for that record; what an earlier
-// record left in the other cells is not written again.
-TEST(OutputFormatterCSV, WritesOnlyTheCellsSetForEachRecord) {
+TEST(SignedDecimalText, CoversTheWholeRange) {
+    EXPECT_EQ(SignedDecimalText(INT64_MIN), L"-9223372036854775808");
+    EXPECT_EQ(SignedDecimalText(INT64_MAX), L"9223372036854775807");
+    EXPECT_EQ(SignedDecimalText(0), L"0");
+}
+
+// Guid is written third but is the last CSV column; every record of a listing
+// has the same fields, as --fields gives them to all.
+TEST(DeviceRecordCsv, ColumnsFollowTheirCsvOrderNotTheWriteOrder) {
+    DefSound::CDevice first;
+    first.name = L"Speakers";
+    first.guid = L"{a}";
+    first.isDefault = {true, false, true};
+    DefSound::CDevice second;
+    second.name = L"Mic, rear";
+    second.guid = L"{b}";
+    OutputOptions options;
+    options.format = CSV;
+    options.fields = DeviceFields({"Guid", "Defaults", "Name"});
     CapturedOutput out;
     auto formatter = CreateOutputFormatter(CSV, out);
     formatter->BeginOutput(false);
-    formatter->BeginDevice();
-    formatter->WriteWideString(2, L"a");
-    formatter->WriteWideString(3, L"b");
-    formatter->EndDevice();
-    formatter->BeginDevice();
-    formatter->WriteWideString(2, L"c");
-    formatter->EndDevice();
+    WriteDevice(first, 0, options, *formatter);
+    WriteDevice(second, 1, options, *formatter);
     formatter->EndOutput();
-    EXPECT_EQ(out.text, L"Name,Description\na,b\nc\n");
+    EXPECT_EQ(out.text, L"Name,DefaultConsole,DefaultMultimedia,DefaultCommunications,Guid\n"
+                        L"Speakers,1,0,1,{a}\n"
+                        L"\"Mic, rear\",0,0,0,{b}\n");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// What `get` and `volume` ask of a formatter: the format, and the groups of
-// fields.
+// What `get` asks of a formatter: the format, the fields, and the layout of
+// the state.
 #pragma once
 
 #include <cstdint>
@@ -7,32 +7,9 @@
 
 enum OutputFormat : std::int32_t { Multiline = 0, Raw = 1, CSV = 2, JSON = 3 };
 
-enum FieldGroup : std::int32_t {
-    FieldIndex = 1,
-    FieldID = 2,
-    FieldName = 4,
-    FieldDescription = 8,
-    FieldState = 16,
-    FieldFlow = 32,
-    FieldDefaults = 64,
-    FieldGuid = 128,
-    FieldAll = 255,
-};
-
-// The fields of `volume`, chosen by its --fields.
-enum VolumeFieldGroup : std::int32_t {
-    VolumeFieldIndex = 1,
-    VolumeFieldID = 2,
-    VolumeFieldName = 4,
-    VolumeFieldFlow = 8,
-    VolumeFieldVolume = 16,
-    VolumeFieldMuted = 32,
-    VolumeFieldAll = 63,
-};
-
 // The settings of `get` that decide what a formatter writes.
 struct OutputOptions {
     OutputFormat format = Multiline;
-    std::vector<FieldGroup> fields;  // empty means all
+    std::vector<std::int32_t> fields;  // bits of the --fields values; empty means all
     bool singleState = false;
 };

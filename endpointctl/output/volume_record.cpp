@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "output/output_options.h"
+#include "output/record_fields.h"
 
 std::wstring PercentText(float level) {
     // In hundredths of a percent; a server may report more than 100%.
@@ -19,18 +19,44 @@ std::wstring PercentText(float level) {
     return text;
 }
 
-void WriteVolumeRecord(const DefSound::CDevice& device, std::uint64_t index, const DefSound::CVolume& volume,
-                       const std::vector<VolumeFieldGroup>& fields, OutputFormatter& formatter) {
-    std::int32_t mask = 0;
-    for (const VolumeFieldGroup group : fields) mask |= group;
-    if (mask == 0) mask = VolumeFieldAll;
+namespace volume_fields {
+namespace {
 
+struct VolumeRecord {
+    const DefSound::CDevice& device;
+    std::uint64_t index;
+    const DefSound::CVolume& volume;
+};
+
+using Field = RecordField<VolumeRecord>;
+
+void Index(const VolumeRecord& r, const FieldColumn& c, OutputFormatter& f) { f.WriteUnsigned(c, r.index); }
+void Id(const VolumeRecord& r, const FieldColumn& c, OutputFormatter& f) { f.WriteWideString(c, r.device.id); }
+void Name(const VolumeRecord& r, const FieldColumn& c, OutputFormatter& f) { f.WriteWideString(c, r.device.name); }
+void Flow(const VolumeRecord& r, const FieldColumn& c, OutputFormatter& f) { f.WriteFlow(c, r.device.flow); }
+void Level(const VolumeRecord& r, const FieldColumn& c, OutputFormatter& f) {
+    f.WriteNumber(c, PercentText(r.volume.level));
+}
+void Muted(const VolumeRecord& r, const FieldColumn& c, OutputFormatter& f) { f.WriteBool(c, r.volume.muted); }
+
+// In the order they are written, which is also their CSV order.
+constexpr Field kVolumeFields[] = {
+    {"Index", 1, {L"Index", 0}, Index},  {"ID", 2, {L"ID", 1}, Id},
+    {"Name", 4, {L"Name", 2}, Name},     {"Flow", 8, {L"Flow", 3}, Flow},
+    {"Volume", 16, {L"Volume", 4}, Level}, {"Muted", 32, {L"Muted", 5}, Muted},
+};
+
+}  // namespace
+}  // namespace volume_fields
+
+using volume_fields::kVolumeFields;
+
+void WriteVolumeRecord(const DefSound::CDevice& device, std::uint64_t index, const DefSound::CVolume& volume,
+                       const std::vector<std::int32_t>& fields, OutputFormatter& formatter) {
     formatter.BeginDevice();
-    if (mask & VolumeFieldIndex) formatter.WriteUnsigned(0, index);
-    if (mask & VolumeFieldID) formatter.WriteWideString(1, device.id);
-    if (mask & VolumeFieldName) formatter.WriteWideString(2, device.name);
-    if (mask & VolumeFieldFlow) formatter.WriteFlow(4, device.flow);
-    if (mask & VolumeFieldVolume) formatter.WriteNumber(14, PercentText(volume.level));
-    if (mask & VolumeFieldMuted) formatter.WriteBool(15, volume.muted);
+    const std::int32_t mask = SelectedFieldsMask(kVolumeFields, fields);
+    WriteRecordFields(kVolumeFields, volume_fields::VolumeRecord{device, index, volume}, mask, false, formatter);
     formatter.EndDevice();
 }
+
+std::map<std::string, std::int32_t> VolumeRecordFieldValues() { return FieldOptionValues(kVolumeFields); }

@@ -3,18 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "defsound/device.h"
 #include "defsound/volume.h"
 #include "output/output_formatter.h"
-#include "output/output_options.h"
 
-// Writes the fields that `fields` select (VolumeFieldGroup flags; none given
-// means all), always in the order above.
+// Writes the fields that `fields` select (bits of VolumeRecordFieldValues;
+// none given means all), always in the order above.
 void WriteVolumeRecord(const DefSound::CDevice& device, std::uint64_t index, const DefSound::CVolume& volume,
-                       const std::vector<VolumeFieldGroup>& fields, OutputFormatter& formatter);
+                       const std::vector<std::int32_t>& fields, OutputFormatter& formatter);
+
+// The values of volume's --fields, with the bit each selects.
+std::map<std::string, std::int32_t> VolumeRecordFieldValues();
 
 // A level of 0.0 to 1.0 as a percentage with at most two decimals and a
 // point whatever the locale: 0.5 gives "50", 0.3333 "33.33", 0.125 "12.5".
