@@ -12,8 +12,9 @@ public:
     virtual ~ChangeRecipient() = default;
     // The interface it tells, by which its registration is found again.
     virtual const void* Target() const = 0;
-    // Tells whatever of `change` concerns it; called for every change found.
-    virtual void Tell(const EndpointChange& change) = 0;
+    // Tells whatever of `change` concerns it, and says whether anything
+    // did; called for every change found.
+    virtual bool Tell(const EndpointChange& change) = 0;
     // The source of the endpoints went away; nothing is told after this.
     virtual void Lost(HRESULT hr) = 0;
 };

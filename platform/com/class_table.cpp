@@ -1,5 +1,6 @@
-// The classes behind CoCreateInstance. Each opens the audio system, asks the
-// fault hook about its creation, then makes the object.
+// The classes behind CoCreateInstance. Each opens the audio system (the
+// process's one), asks the fault hook about its creation, then makes the
+// object; nothing is read until an object is asked.
 #include <string>
 
 #include "com_object.h"
@@ -30,13 +31,8 @@ HRESULT Create(std::string_view className, void** object, Make make) {
 }
 
 HRESULT CreateEnumerator(REFIID iid, void** object) {
-    return Create("MMDeviceEnumerator", object, [&](Session session) {
-        auto snapshot = std::make_shared<Snapshot>();
-        const HRESULT hr = session.system->ReadSnapshot(*snapshot);
-        if (FAILED(hr)) return hr;
-        session.snapshot = std::move(snapshot);
-        return HandOver(NewEnumerator(std::move(session)), iid, object);
-    });
+    return Create("MMDeviceEnumerator", object,
+                  [&](Session session) { return HandOver(NewEnumerator(std::move(session)), iid, object); });
 }
 
 HRESULT CreatePolicyConfigVista(REFIID iid, void** object) {

@@ -1,4 +1,4 @@
-// IMMDeviceCollection: the endpoints one EnumAudioEndpoints call chose.
+// IMMDeviceCollection: the endpoints one EnumAudioEndpoints call read and chose.
 #include "com_object.h"
 #include "core_audio/identifiers.h"
 #include "objects.h"
@@ -9,8 +9,9 @@ namespace {
 
 class Collection final : public ComObject<IMMDeviceCollection> {
 public:
-    Collection(Session session, EDataFlow flow, std::vector<std::size_t> endpoints)
-        : session_(std::move(session)), flow_(flow), endpoints_(std::move(endpoints)) {
+    Collection(Session session, std::shared_ptr<const Snapshot> snapshot, EDataFlow flow,
+               std::vector<std::size_t> endpoints)
+        : session_(std::move(session)), snapshot_(std::move(snapshot)), flow_(flow), endpoints_(std::move(endpoints)) {
         Expose(CoreAudio::kIidMMDeviceCollection, static_cast<IMMDeviceCollection*>(this));
     }
 
@@ -29,7 +30,7 @@ public:
         *device = nullptr;
         if (index >= endpoints_.size()) return E_INVALIDARG;
         return Guarded([&] {
-            DeviceRef ref{session_, endpoints_[index], static_cast<std::uint32_t>(index)};
+            DeviceRef ref{session_, snapshot_, endpoints_[index], static_cast<std::uint32_t>(index)};
             if (const auto fault = ref.Fault("IMMDeviceCollection::Item")) return Injected(*fault);
             *device = NewDevice(std::move(ref));
             return S_OK;
@@ -38,14 +39,16 @@ public:
 
 private:
     Session session_;
+    std::shared_ptr<const Snapshot> snapshot_;
     EDataFlow flow_;
     std::vector<std::size_t> endpoints_;
 };
 
 }  // namespace
 
-IMMDeviceCollection* NewCollection(Session session, EDataFlow flow, std::vector<std::size_t> endpoints) {
-    return new Collection(std::move(session), flow, std::move(endpoints));
+IMMDeviceCollection* NewCollection(Session session, std::shared_ptr<const Snapshot> snapshot, EDataFlow flow,
+                                   std::vector<std::size_t> endpoints) {
+    return new Collection(std::move(session), std::move(snapshot), flow, std::move(endpoints));
 }
 
 }  // namespace platform

@@ -39,7 +39,7 @@ struct TestSystem final : AudioSystem {
     int liveSubscriptions = 0;
     ChangeListener* listener = nullptr;
 
-    HRESULT ReadSnapshot(Snapshot& out) override {
+    HRESULT ReadEndpoints(EDataFlow, Snapshot& out) override {
         ++reads;
         if (SUCCEEDED(readResult)) out = snapshot;
         return readResult;
@@ -109,22 +109,31 @@ protected:
     void TearDown() override { current.reset(); }
 };
 
-TEST_F(ComStandIn, FailuresOfTheBackendFailTheCreation) {
-    struct Row {
-        const char* label;
-        HRESULT open;
-        HRESULT read;
-    };
-    for (const Row row : {Row{"open", E_FAIL, S_OK}, Row{"read", S_OK, static_cast<HRESULT>(0x80070005u)}}) {
-        SCOPED_TRACE(row.label);
-        openResult = row.open;
-        current->readResult = row.read;
-        void* object = reinterpret_cast<void*>(1);
-        EXPECT_EQ(CoCreateInstance(CoreAudio::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL,
-                                   CoreAudio::kIidMMDeviceEnumerator, &object),
-                  FAILED(row.open) ? row.open : row.read);
-        EXPECT_EQ(object, nullptr);
-    }
+// A backend that cannot be opened fails the creation; one that cannot be
+// read fails the call that reads, and nothing is read before a call asks.
+TEST_F(ComStandIn, FailuresOfTheBackendFailWhatNeedsIt) {
+    openResult = E_FAIL;
+    void* object = reinterpret_cast<void*>(1);
+    EXPECT_EQ(CoCreateInstance(CoreAudio::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL,
+                               CoreAudio::kIidMMDeviceEnumerator, &object),
+              E_FAIL);
+    EXPECT_EQ(object, nullptr);
+
+    openResult = S_OK;
+    const HRESULT denied = static_cast<HRESULT>(0x80070005u);
+    current->readResult = denied;
+    Ref<IMMDeviceEnumerator> enumerator;
+    ASSERT_EQ(CoCreateInstance(CoreAudio::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL,
+                               CoreAudio::kIidMMDeviceEnumerator, enumerator.Put()),
+              S_OK);
+    EXPECT_EQ(current->reads, 0);
+    IMMDeviceCollection* collection = reinterpret_cast<IMMDeviceCollection*>(1);
+    EXPECT_EQ(enumerator->EnumAudioEndpoints(eAll, DEVICE_STATEMASK_ALL, &collection), denied);
+    EXPECT_EQ(collection, nullptr);
+    IMMDevice* device = nullptr;
+    EXPECT_EQ(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, &device), denied);
+    EXPECT_EQ(enumerator->GetDevice(L"hidden", &device), denied);
+    EXPECT_EQ(device, nullptr);
 }
 
 TEST_F(ComStandIn, UnknownClassIsNotRegistered) {
@@ -159,6 +168,62 @@ TEST_F(ComStandIn, ObjectsReadTheSnapshot) {
     EXPECT_EQ(enumerator->GetDefaultAudioEndpoint(eCapture, eConsole, &none), kNotFound);
 }
 
+// The argument checks of the enumeration objects, written once here for every
+// backend: each refused call leaves its out-parameter null.
+TEST_F(ComStandIn, EnumerationRefusesBadArguments) {
+    Ref<IMMDeviceEnumerator> enumerator;
+    ASSERT_EQ(CoCreateInstance(CoreAudio::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL,
+                               CoreAudio::kIidMMDeviceEnumerator, enumerator.Put()),
+              S_OK);
+    Ref<IMMDeviceCollection> collection;
+    ASSERT_EQ(enumerator->EnumAudioEndpoints(eAll, DEVICE_STATEMASK_ALL, &collection.p), S_OK);
+    Ref<IMMDevice> device;
+    ASSERT_EQ(collection->Item(0, &device.p), S_OK);
+
+    struct Row {
+        const char* label;
+        HRESULT expected;
+        std::function<HRESULT(void** out)> call;
+    };
+    const Row rows[] = {
+        {"enum_flow_out_of_range", E_INVALIDARG,
+         [&](void** out) {
+             return enumerator->EnumAudioEndpoints(EDataFlow_enum_count, DEVICE_STATEMASK_ALL,
+                                                   reinterpret_cast<IMMDeviceCollection**>(out));
+         }},
+        {"enum_unknown_state_bit", E_INVALIDARG,
+         [&](void** out) {
+             return enumerator->EnumAudioEndpoints(eAll, 0x10, reinterpret_cast<IMMDeviceCollection**>(out));
+         }},
+        {"default_of_all_flows", E_INVALIDARG,
+         [&](void** out) {
+             return enumerator->GetDefaultAudioEndpoint(eAll, eConsole, reinterpret_cast<IMMDevice**>(out));
+         }},
+        {"default_flow_out_of_range", E_INVALIDARG,
+         [&](void** out) {
+             return enumerator->GetDefaultAudioEndpoint(EDataFlow_enum_count, eConsole,
+                                                        reinterpret_cast<IMMDevice**>(out));
+         }},
+        {"default_role_out_of_range", E_INVALIDARG,
+         [&](void** out) {
+             return enumerator->GetDefaultAudioEndpoint(eRender, ERole_enum_count, reinterpret_cast<IMMDevice**>(out));
+         }},
+        {"item_past_the_end", E_INVALIDARG,
+         [&](void** out) { return collection->Item(1, reinterpret_cast<IMMDevice**>(out)); }},
+        {"store_opened_for_writing", E_INVALIDARG,
+         [&](void** out) { return device->OpenPropertyStore(STGM_READ + 1, reinterpret_cast<IPropertyStore**>(out)); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        void* out = reinterpret_cast<void*>(1);
+        EXPECT_EQ(row.call(&out), row.expected);
+        EXPECT_EQ(out, nullptr);
+    }
+    EXPECT_EQ(enumerator->EnumAudioEndpoints(eAll, DEVICE_STATEMASK_ALL, nullptr), E_POINTER);
+    EXPECT_EQ(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, nullptr), E_POINTER);
+    EXPECT_EQ(collection->Item(0, nullptr), E_POINTER);
+}
+
 TEST_F(ComStandIn, PolicyCallsReachTheBackendAndReturnItsResult) {
     Ref<CoreAudio::IPolicyConfigVista> vista;
     ASSERT_EQ(CoCreateInstance(CoreAudio::kClsidPolicyConfigVista, nullptr, CLSCTX_ALL,
@@ -178,8 +243,8 @@ TEST_F(ComStandIn, PolicyCallsReachTheBackendAndReturnItsResult) {
     EXPECT_EQ(current->changes, (std::vector<std::wstring>{L"default a 2", L"visible b 1", L"visible c 0"}));
 }
 
-// The endpoint volume reads the snapshot, and after a change reads the
-// system again: a backend may round what it was given.
+// The endpoint volume reads its endpoint anew for each value asked: a
+// backend may round what it was given, and others may change it.
 TEST_F(ComStandIn, EndpointVolumeReachesTheBackendAndReadsBack) {
     current->snapshot.endpoints[0].level = 0.25f;
     current->snapshot.endpoints[0].flow = eCapture;

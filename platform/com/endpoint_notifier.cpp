@@ -8,17 +8,18 @@ EndpointNotifier::EndpointNotifier(IMMNotificationClient* client) : client_(clie
 
 EndpointNotifier::~EndpointNotifier() { client_->Release(); }
 
-void EndpointNotifier::Tell(const EndpointChange& change) {
+bool EndpointNotifier::Tell(const EndpointChange& change) {
     const wchar_t* id = change.id.c_str();
     switch (change.kind) {
-    case EndpointChange::Kind::Added: client_->OnDeviceAdded(id); break;
-    case EndpointChange::Kind::StateChanged: client_->OnDeviceStateChanged(id, change.state); break;
+    case EndpointChange::Kind::Added: client_->OnDeviceAdded(id); return true;
+    case EndpointChange::Kind::StateChanged: client_->OnDeviceStateChanged(id, change.state); return true;
     case EndpointChange::Kind::DefaultChanged:
         client_->OnDefaultDeviceChanged(change.flow, change.role, change.id.empty() ? nullptr : id);
-        break;
-    case EndpointChange::Kind::Removed: client_->OnDeviceRemoved(id); break;
-    case EndpointChange::Kind::VolumeChanged: break;  // told to the endpoint's volume callbacks
+        return true;
+    case EndpointChange::Kind::Removed: client_->OnDeviceRemoved(id); return true;
+    case EndpointChange::Kind::VolumeChanged: return false;  // told to the endpoint's volume callbacks
     }
+    return false;
 }
 
 void EndpointNotifier::Lost(HRESULT hr) {

@@ -15,7 +15,7 @@ public:
     EndpointNotifier& operator=(const EndpointNotifier&) = delete;
 
     const void* Target() const override { return client_; }
-    void Tell(const EndpointChange& change) override;
+    bool Tell(const EndpointChange& change) override;
     // Reaches a client that offers IAudioSystemLossListener.
     void Lost(HRESULT hr) override;
 

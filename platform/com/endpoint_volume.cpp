@@ -1,5 +1,5 @@
-// IAudioEndpointVolume of one endpoint of a snapshot: the master level and
-// mute, read from the snapshot and changed through the audio system.
+// IAudioEndpointVolume of one endpoint: the master level and mute, each read
+// of the endpoint alone as it is now, and changed through the audio system.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -29,24 +29,22 @@ public:
         if (!std::isfinite(delta)) return E_INVALIDARG;
         if (const auto fault = device_.Fault("IAudioEndpointVolume::SetMasterVolumeLevelScalar")) return fault->hr;
         const Endpoint& endpoint = device_.Get();
-        const HRESULT hr = Guarded([&] { return device_.session.system->ChangeEndpointLevel(endpoint.id, endpoint.flow, delta); });
-        if (SUCCEEDED(hr)) Refresh(level_, muted_);
-        return hr;
+        // The values are read afresh by the next Get, as the system made them.
+        return Guarded([&] { return device_.session.system->ChangeEndpointLevel(endpoint.id, endpoint.flow, delta); });
     }
 
     HRESULT STDMETHODCALLTYPE ToggleMute() override {
         if (const auto fault = device_.Fault("IAudioEndpointVolume::SetMute")) return fault->hr;
         const Endpoint& endpoint = device_.Get();
-        const HRESULT hr = Guarded([&] { return device_.session.system->ToggleEndpointMute(endpoint.id, endpoint.flow); });
-        if (SUCCEEDED(hr)) Refresh(level_, muted_);
-        return hr;
+        return Guarded([&] { return device_.session.system->ToggleEndpointMute(endpoint.id, endpoint.flow); });
     }
 
     HRESULT STDMETHODCALLTYPE GetMasterVolumeLevelScalar(float* level) override {
         if (level == nullptr) return E_POINTER;
         if (const auto fault = device_.Fault("IAudioEndpointVolume::GetMasterVolumeLevelScalar")) return fault->hr;
-        *level = level_;
-        return S_OK;
+        const HRESULT hr = ReadNow();
+        if (SUCCEEDED(hr)) *level = level_;
+        return hr;
     }
 
     HRESULT STDMETHODCALLTYPE SetMasterVolumeLevelScalar(float level, const GUID*) override {
@@ -56,22 +54,23 @@ public:
         if (const auto fault = device_.Fault("IAudioEndpointVolume::SetMasterVolumeLevelScalar")) return fault->hr;
         const Endpoint& endpoint = device_.Get();
         const HRESULT hr = device_.session.system->SetEndpointLevel(endpoint.id, endpoint.flow, level);
-        if (SUCCEEDED(hr)) Refresh(level, muted_);
+        if (SUCCEEDED(hr)) level_ = level;
         return hr;
     }
 
     HRESULT STDMETHODCALLTYPE GetMute(BOOL* muted) override {
         if (muted == nullptr) return E_POINTER;
         if (const auto fault = device_.Fault("IAudioEndpointVolume::GetMute")) return fault->hr;
-        *muted = muted_ ? 1 : 0;
-        return S_OK;
+        const HRESULT hr = ReadNow();
+        if (SUCCEEDED(hr)) *muted = muted_ ? 1 : 0;
+        return hr;
     }
 
     HRESULT STDMETHODCALLTYPE SetMute(BOOL muted, const GUID*) override {
         if (const auto fault = device_.Fault("IAudioEndpointVolume::SetMute")) return fault->hr;
         const Endpoint& endpoint = device_.Get();
         const HRESULT hr = device_.session.system->SetEndpointMute(endpoint.id, endpoint.flow, muted != 0);
-        if (SUCCEEDED(hr)) Refresh(level_, muted != 0);
+        if (SUCCEEDED(hr)) muted_ = muted != 0;
         return hr;
     }
 
@@ -98,21 +97,18 @@ public:
     HRESULT STDMETHODCALLTYPE GetChannelVolumeLevelScalar(UINT, float*) override { return E_NOTIMPL; }
 
 private:
-    // After a change the values are read back from the system, which may
-    // round a level (a server keeps whole steps per channel); when that read
-    // fails, the values asked for stand.
-    void Refresh(float level, bool muted) {
-        level_ = level;
-        muted_ = muted;
-        Snapshot now;
-        if (FAILED(Guarded([&] { return device_.session.system->ReadSnapshot(now); }))) return;
-        for (const Endpoint& endpoint : now.endpoints) {
-            if (endpoint.id == device_.Get().id && endpoint.flow == device_.Get().flow) {
-                level_ = endpoint.level;
-                muted_ = endpoint.muted;
-                return;
-            }
-        }
+    // Reads the endpoint as it is now, so that a level the system rounded
+    // on a change, or one changed by others, is what the caller gets. An
+    // endpoint gone since leaves the values last known; any other failure is
+    // the call's.
+    HRESULT ReadNow() {
+        Endpoint now;
+        const HRESULT hr = Guarded([&] { return device_.session.system->ReadEndpoint(device_.Get().id, now); });
+        if (hr == kNotFound || (SUCCEEDED(hr) && now.flow != device_.Get().flow)) return S_OK;
+        if (FAILED(hr)) return hr;
+        level_ = now.level;
+        muted_ = now.muted;
+        return S_OK;
     }
 
     DeviceRef device_;

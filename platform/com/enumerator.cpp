@@ -1,4 +1,4 @@
-// IMMDeviceEnumerator over one snapshot, read when the object was created.
+// IMMDeviceEnumerator: each call reads what it needs of the audio system.
 #include <memory>
 #include <vector>
 
@@ -7,6 +7,7 @@
 #include "endpoint_notifier.h"
 #include "objects.h"
 #include "registrations.h"
+#include "shared_subscription.h"
 
 namespace platform {
 
@@ -29,13 +30,20 @@ public:
         site.flow = flow;
         if (const auto fault = session_.Fault(site)) return Injected(*fault);
         return Guarded([&] {
+            auto listing = std::make_shared<Snapshot>();
+            const HRESULT hr = session_.system->ReadEndpoints(flow, *listing);
+            if (FAILED(hr)) return hr;
             std::vector<std::size_t> chosen;
-            const auto& endpoints = session_.snapshot->endpoints;
+            const auto& endpoints = listing->endpoints;
             for (std::size_t i = 0; i < endpoints.size(); ++i) {
                 if ((flow == eAll || endpoints[i].flow == flow) && (endpoints[i].ReportedState() & stateMask) != 0)
                     chosen.push_back(i);
             }
-            *devices = NewCollection(session_, flow, std::move(chosen));
+            // The defaults asked for next are marked in this listing: they
+            // come from the same read, so they agree with it.
+            listing_ = listing;
+            listingFlow_ = flow;
+            *devices = NewCollection(session_, std::move(listing), flow, std::move(chosen));
             return S_OK;
         });
     }
@@ -45,17 +53,26 @@ public:
         *device = nullptr;
         if ((flow != eRender && flow != eCapture) || role < eConsole || role > eCommunications)
             return E_INVALIDARG;
-        const auto& slot = session_.snapshot->defaults[static_cast<std::size_t>(flow)][static_cast<std::size_t>(role)];
-        CallSite site;
-        site.call = "IMMDeviceEnumerator::GetDefaultAudioEndpoint";
-        site.flow = flow;
-        site.role = role;
-        if (slot) site.id = &session_.snapshot->endpoints[*slot].id;
-        if (const auto fault = session_.Fault(site)) return Injected(*fault);
-        if (!slot) return kNotFound;
         return Guarded([&] {
+            std::optional<DeviceRef> found;
+            if (listing_ && (listingFlow_ == eAll || listingFlow_ == flow)) {
+                const auto& slot = listing_->defaults[static_cast<std::size_t>(flow)][static_cast<std::size_t>(role)];
+                if (slot) found = DeviceRef{session_, listing_, *slot, std::nullopt};
+            } else {
+                Endpoint endpoint;
+                const HRESULT hr = session_.system->ReadDefaultEndpoint(flow, role, endpoint);
+                if (FAILED(hr) && hr != kNotFound) return hr;
+                if (SUCCEEDED(hr)) found = DeviceRef::Alone(session_, std::move(endpoint));
+            }
+            CallSite site;
+            site.call = "IMMDeviceEnumerator::GetDefaultAudioEndpoint";
+            site.flow = flow;
+            site.role = role;
+            if (found) site.id = &found->Get().id;
+            if (const auto fault = session_.Fault(site)) return Injected(*fault);
+            if (!found) return kNotFound;
             // A default has no collection position, so "index" filters never match its calls.
-            *device = NewDevice(DeviceRef{session_, *slot, std::nullopt});
+            *device = NewDevice(std::move(*found));
             return S_OK;
         });
     }
@@ -66,18 +83,20 @@ public:
         if (id == nullptr) return E_POINTER;
         return Guarded([&] {
             const std::wstring wanted(id);
-            const auto& endpoints = session_.snapshot->endpoints;
-            std::optional<std::size_t> found;
-            for (std::size_t i = 0; i < endpoints.size() && !found; ++i)
-                if (endpoints[i].id == wanted) found = i;
+            Endpoint endpoint;
+            HRESULT hr = session_.system->ReadEndpoint(wanted, endpoint);
+            if (FAILED(hr) && hr != kNotFound) return hr;
+            // One gone since the process was told of it is still known by
+            // its last view, as Windows keeps a removed device.
+            if (hr == kNotFound && SharedSubscription::OfProcess().Recall(wanted, endpoint)) hr = S_OK;
             CallSite site;
             site.call = "IMMDeviceEnumerator::GetDevice";
             site.id = &wanted;
-            if (found) site.flow = endpoints[*found].flow;
+            if (SUCCEEDED(hr)) site.flow = endpoint.flow;
             if (const auto fault = session_.Fault(site)) return Injected(*fault);
-            if (!found) return kNotFound;
+            if (FAILED(hr)) return hr;
             // Found by ID, so "index" filters never match its calls.
-            *device = NewDevice(DeviceRef{session_, *found, std::nullopt});
+            *device = NewDevice(DeviceRef::Alone(session_, std::move(endpoint)));
             return S_OK;
         });
     }
@@ -105,6 +124,9 @@ public:
 
 private:
     Session session_;
+    // The last listing handed out, and the flow it covers.
+    std::shared_ptr<const Snapshot> listing_;
+    EDataFlow listingFlow_ = eAll;
     // Registered clients, told of changes until unregistered or until this
     // enumerator goes.
     Registrations notifiers_;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,18 +18,28 @@ namespace platform {
 HRESULT CreateClassInstance(REFCLSID clsid, REFIID iid, void** object);
 
 IMMDeviceEnumerator* NewEnumerator(Session session);
-// `endpoints` index the snapshot's endpoints, in collection order; `flow` is
-// the one asked for, eAll included.
-IMMDeviceCollection* NewCollection(Session session, EDataFlow flow, std::vector<std::size_t> endpoints);
+// `endpoints` index the endpoints of `snapshot`, in collection order; `flow`
+// is the one asked for, eAll included.
+IMMDeviceCollection* NewCollection(Session session, std::shared_ptr<const Snapshot> snapshot, EDataFlow flow,
+                                   std::vector<std::size_t> endpoints);
 
-// One endpoint of a snapshot as a device knows it: which endpoint, and the
-// collection position it was handed out at (none for a default endpoint).
+// One endpoint as a device knows it: the read it came from, which endpoint of
+// it, and the collection position it was handed out at (none for a default
+// endpoint or one found by ID).
 struct DeviceRef {
     Session session;
+    std::shared_ptr<const Snapshot> snapshot;
     std::size_t endpoint = 0;
     std::optional<std::uint32_t> position;
 
-    const Endpoint& Get() const { return session.snapshot->endpoints[endpoint]; }
+    // A device of the one endpoint read alone.
+    static DeviceRef Alone(Session session, Endpoint endpoint) {
+        auto read = std::make_shared<Snapshot>();
+        read->endpoints.push_back(std::move(endpoint));
+        return DeviceRef{std::move(session), std::move(read), 0, std::nullopt};
+    }
+
+    const Endpoint& Get() const { return snapshot->endpoints[endpoint]; }
     // The device's call `call`, described for the fault hook.
     CallSite Site(std::string_view call) const {
         CallSite site;

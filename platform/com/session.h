@@ -1,6 +1,5 @@
 // What every COM object of the stand-in works on: the audio system it was
-// created over and, for the enumerator and what it hands out, the snapshot
-// read when the enumerator was created.
+// created over, which every object of the process shares.
 #pragma once
 
 #include <memory>
@@ -13,7 +12,6 @@ namespace platform {
 
 struct Session {
     std::shared_ptr<AudioSystem> system;
-    std::shared_ptr<const Snapshot> snapshot;
 
     // The fault to inject into `site`, if the system has a hook and it says so.
     std::optional<InjectedFault> Fault(const CallSite& site) const {

@@ -9,16 +9,6 @@ namespace platform {
 
 namespace {
 
-// Reads through a system opened for this look: the one subscribed through,
-// like any object's, may keep what it read when it was opened.
-HRESULT ReadCurrentSnapshot(Snapshot& snapshot) {
-    std::shared_ptr<AudioSystem> system;
-    HRESULT hr = OpenAudioSystem(system);
-    if (FAILED(hr)) return hr;
-    if (!system) return E_FAIL;
-    return system->ReadSnapshot(snapshot);
-}
-
 // Marks the calling thread as the one telling a change while it exists.
 class TellingScope {
 public:
@@ -54,12 +44,14 @@ HRESULT SharedSubscription::Add(const std::shared_ptr<AudioSystem>& system,
     // None yet, or one left running by a last party that went from inside
     // its callback: start afresh.
     End();
+    system_ = system;
     // Not under mutex_: a backend may tell of a change, which takes mutex_,
     // while it holds what its Subscribe waits for. A change told before the
     // baseline is read is in the baseline.
     HRESULT hr = system->Subscribe(*this, subscription_);
     if (FAILED(hr)) {
         subscription_.reset();
+        system_.reset();
         return hr;
     }
     {
@@ -67,7 +59,6 @@ HRESULT SharedSubscription::Add(const std::shared_ptr<AudioSystem>& system,
         hr = AddLocked(std::move(recipient));
         if (SUCCEEDED(hr)) {
             running_ = true;
-            system_ = system;
             return S_OK;
         }
     }
@@ -79,12 +70,53 @@ HRESULT SharedSubscription::AddLocked(std::shared_ptr<ChangeRecipient> recipient
     if (lost_) return *lost_;
     if (!baseline_) {
         Snapshot baseline;
-        const HRESULT hr = Guarded([&] { return ReadCurrentSnapshot(baseline); });
+        const HRESULT hr = Guarded([&] { return system_->ReadEndpoints(eAll, baseline); });
         if (FAILED(hr)) return hr;
         baseline_ = std::move(baseline);
     }
-    recipients_.push_back(std::move(recipient));
+    recipients_.push_back(recipient);
+    TellingScope telling(telling_);
+    for (auto untold = untold_.begin(); untold != untold_.end();) {
+        if (recipient->Tell(untold->second))
+            untold = untold_.erase(untold);
+        else
+            ++untold;
+    }
     return S_OK;
+}
+
+bool SharedSubscription::Recall(const std::wstring& id, Endpoint& endpoint) {
+    if (Telling()) return RecallLocked(id, endpoint);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return RecallLocked(id, endpoint);
+}
+
+bool SharedSubscription::RecallLocked(const std::wstring& id, Endpoint& endpoint) const {
+    if (!running_ || !baseline_) return false;
+    for (const Endpoint& known : baseline_->endpoints) {
+        if (known.id != id) continue;
+        endpoint = known;
+        return true;
+    }
+    for (auto gone = departed_.rbegin(); gone != departed_.rend(); ++gone) {
+        if (gone->id != id) continue;
+        endpoint = *gone;
+        // Gone, as Windows reports a device removed.
+        endpoint.state = DEVICE_STATE_NOTPRESENT;
+        return true;
+    }
+    return false;
+}
+
+void SharedSubscription::Depart(const Endpoint& endpoint) {
+    if (departed_.size() == kDepartedKept) departed_.pop_front();
+    departed_.push_back(endpoint);
+}
+
+std::size_t SharedSubscription::Parties() {
+    if (Telling()) return recipients_.size();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return recipients_.size();
 }
 
 void SharedSubscription::Remove(const ChangeRecipient& recipient) {
@@ -120,6 +152,8 @@ void SharedSubscription::End() {
     baseline_.reset();
     lost_.reset();
     recipients_.clear();
+    untold_.clear();
+    departed_.clear();
 }
 
 bool SharedSubscription::Registered(const ChangeRecipient* recipient) const {
@@ -134,7 +168,7 @@ void SharedSubscription::Changed() {
         Snapshot current;
         // A failed look tells nothing; the next change is told against the
         // last endpoints seen, so nothing is lost or told twice.
-        if (SUCCEEDED(ReadCurrentSnapshot(current))) TellLocked(std::move(current));
+        if (SUCCEEDED(system_->ReadEndpoints(eAll, current))) TellLocked(std::move(current));
         return S_OK;
     });
 }
@@ -150,14 +184,32 @@ void SharedSubscription::ChangedTo(Snapshot&& current) {
 
 void SharedSubscription::TellLocked(Snapshot&& current) {
     const std::vector<EndpointChange> changes = ChangesBetween(*baseline_, current);
+    // What leaves is kept a while by its last view, and forgets what it was not told.
+    for (const EndpointChange& change : changes) {
+        if (change.kind == EndpointChange::Kind::Added) {
+            for (auto gone = departed_.begin(); gone != departed_.end();)
+                gone = gone->id == change.id ? departed_.erase(gone) : gone + 1;
+        } else if (change.kind == EndpointChange::Kind::Removed) {
+            untold_.erase(change.id);
+            for (const Endpoint& endpoint : baseline_->endpoints)
+                if (endpoint.id == change.id) Depart(endpoint);
+        }
+    }
     baseline_ = std::move(current);
     // A party may come or go while told: one added is told from the next
     // change on, one removed nothing more.
     const auto parties = recipients_;
     TellingScope telling(telling_);
-    for (const EndpointChange& change : changes)
+    for (const EndpointChange& change : changes) {
+        bool told = false;
         for (const auto& party : parties)
-            if (Registered(party.get())) party->Tell(change);
+            if (Registered(party.get())) told = party->Tell(change) || told;
+        if (change.kind != EndpointChange::Kind::VolumeChanged) continue;
+        if (told)
+            untold_.erase(change.id);
+        else
+            untold_.insert_or_assign(change.id, change);
+    }
 }
 
 void SharedSubscription::Lost(HRESULT hr) {

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
+#include <map>
 #include <memory>
+#include <string>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -18,13 +21,10 @@ namespace platform {
 
 class SharedSubscription final : public ChangeListener {
 public:
-    // One per process rather than one per opened system: each object that
-    // CoCreateInstance makes opens a system of its own, and a caller
-    // registers its endpoint client and its volume callbacks on objects of
-    // different enumerators, so a subscription per system would be one per
-    // party again. Every system of a process comes from the one backend
-    // linked in, so a subscription made through any of them tells of every
-    // change, as Windows' audio service tells every client of a process.
+    // One per process: a caller registers its endpoint client and its
+    // volume callbacks on objects of different enumerators, all over the
+    // process's one system, and each change is told to every party, as
+    // Windows' audio service tells every client of a process.
     static SharedSubscription& OfProcess();
 
     SharedSubscription(const SharedSubscription&) = delete;
@@ -34,11 +34,26 @@ public:
     // Every change after this returns reaches it, told against the baseline
     // the others are told against. Fails with the backend's HRESULT, or with
     // the loss of the source when it went away while other parties remain.
+    // A level or mute change that no party was told of, made since the
+    // endpoint was first seen, is told to the first party it concerns
+    // as it registers: a callback registered just after its endpoint
+    // appeared misses nothing.
     HRESULT Add(const std::shared_ptr<AudioSystem>& system, std::shared_ptr<ChangeRecipient> recipient);
     // Once this returns, `recipient` is told nothing more: it waits for a
     // change being told, unless called from inside that change's telling.
     // The last party out ends the backend's subscription.
     void Remove(const ChangeRecipient& recipient);
+
+    // The endpoint `id` as the changes last showed it, while the
+    // subscription runs: one still there, or one removed lately (kept for
+    // the last kDepartedKept removals), so that the party told of it can
+    // still name it. False when none is known.
+    bool Recall(const std::wstring& id, Endpoint& endpoint);
+
+    // The parties registered now.
+    std::size_t Parties();
+
+    static constexpr std::size_t kDepartedKept = 1024;
 
     void Changed() override;
     void ChangedTo(Snapshot&& current) override;
@@ -55,6 +70,9 @@ private:
     void TellLocked(Snapshot&& current);
     // With mutex_ held: takes the baseline held, or reads the first.
     HRESULT AddLocked(std::shared_ptr<ChangeRecipient> recipient);
+    bool RecallLocked(const std::wstring& id, Endpoint& endpoint) const;
+    // With mutex_ held: keeps `endpoint`, just removed, for Recall.
+    void Depart(const Endpoint& endpoint);
     // With lifecycle_ held and mutex_ not: ends the backend's subscription.
     void End();
 
@@ -70,6 +88,10 @@ private:
     std::optional<Snapshot> baseline_;
     std::optional<HRESULT> lost_;
     std::vector<std::shared_ptr<ChangeRecipient>> recipients_;
+    // Level and mute changes no party was told of, by endpoint.
+    std::map<std::wstring, EndpointChange, std::less<>> untold_;
+    // Endpoints removed lately, oldest first.
+    std::deque<Endpoint> departed_;
     std::atomic<std::thread::id> telling_{};
 };
 

@@ -18,7 +18,7 @@ public:
     VolumeNotifier& operator=(const VolumeNotifier&) = delete;
 
     const void* Target() const override { return callback_; }
-    void Tell(const EndpointChange& change) override;
+    bool Tell(const EndpointChange& change) override;
     // A lost system is told through the endpoint notifications.
     void Lost(HRESULT) override {}
 

@@ -1,44 +1,87 @@
 // The PulseAudio server (or PipeWire's pulse service) as an audio system.
-// Each call opens its own connection: a snapshot is one consistent view,
-// taken with all queries in flight at once.
+// One per process, over one connection: every COM object of the process
+// reads and changes through it, and each read asks only for what its caller
+// needs.
 #include <memory>
+#include <mutex>
 
 #include "platform/audio_system.h"
 #include "platform/utf8.h"
 #include "pulse_connection.h"
 #include "pulse_mapping.h"
+#include "pulse_read.h"
 #include "pulse_report.h"
 #include "pulse_set_default.h"
-#include "pulse_snapshot.h"
-#include "pulse_volume.h"
 #include "pulse_subscription.h"
+#include "pulse_volume.h"
 
 namespace platform::pulse {
 
 namespace {
 
+HRESULT Reported(const std::string& error) {
+    ReportServerProblem(error);
+    return E_FAIL;
+}
+
+HRESULT FromRead(ReadResult result, const std::string& error) {
+    switch (result) {
+        case ReadResult::Found:
+            return S_OK;
+        case ReadResult::NotFound:
+            return kNotFound;
+        case ReadResult::Failed:
+            break;
+    }
+    return Reported(error);
+}
+
 class PulseAudioSystem final : public AudioSystem {
 public:
-    HRESULT ReadSnapshot(platform::Snapshot& snapshot) override {
+    // Connects anew when there is no connection or it has ended, as each
+    // object's creation used to: an object is made only over a server that
+    // answers.
+    HRESULT Open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (connection_ && !connection_->Broken()) return S_OK;
+        auto connection = std::make_shared<Connection>();
+        std::string error;
+        if (!connection->Connect(error)) return Reported(error);
+        connection_ = std::move(connection);
+        return S_OK;
+    }
+
+    HRESULT ReadEndpoints(EDataFlow flow, platform::Snapshot& snapshot) override {
         Snapshot server;
-        Connection connection;
-        if (!connection.Connect() || !TakeSnapshot(connection, server)) {
-            ReportServerProblem(connection.Error());
-            return E_FAIL;
-        }
+        std::string error;
+        if (!ReadServer(*Current(), flow, server, error)) return Reported(error);
         snapshot = SnapshotFromServer(server);
         return S_OK;
+    }
+
+    // The server keeps one default sink and one default source: every role
+    // has that one.
+    HRESULT ReadDefaultEndpoint(EDataFlow flow, ERole, platform::Endpoint& endpoint) override {
+        Endpoint server;
+        std::string error;
+        const ReadResult result = ReadServerDefault(*Current(), flow, server, error);
+        if (result == ReadResult::Found) endpoint = EndpointToPlatform(server);
+        return FromRead(result, error);
+    }
+
+    HRESULT ReadEndpoint(std::wstring_view id, platform::Endpoint& endpoint) override {
+        Endpoint server;
+        std::string error;
+        const ReadResult result = ReadServerEndpoint(*Current(), EncodeUtf8(id), server, error);
+        if (result == ReadResult::Found) endpoint = EndpointToPlatform(server);
+        return FromRead(result, error);
     }
 
     // The server keeps one default sink and one default source, so this sets
     // that whatever the role.
     HRESULT SetDefaultEndpoint(std::wstring_view id, ERole) override {
-        Connection connection;
-        if (!connection.Connect()) {
-            ReportServerProblem(connection.Error());
-            return E_FAIL;
-        }
-        switch (SetServerDefault(connection, EncodeUtf8(id))) {
+        std::string error;
+        switch (SetServerDefault(*Current(), EncodeUtf8(id), error)) {
             case SetDefaultResult::Done:
                 return S_OK;
             case SetDefaultResult::NotFound:
@@ -46,35 +89,29 @@ public:
             case SetDefaultResult::Failed:
                 break;
         }
-        ReportServerProblem(connection.Error());
-        return E_FAIL;
+        return Reported(error);
     }
 
     // The server has no notion of hidden devices.
     HRESULT SetEndpointVisibility(std::wstring_view, bool) override { return E_NOTIMPL; }
 
     HRESULT Subscribe(ChangeListener& listener, std::unique_ptr<Subscription>& subscription) override {
-        return SubscribeToServer(listener, subscription);
+        return SubscribeToServer(Current(), listener, subscription);
     }
 
     HRESULT SetEndpointLevel(std::wstring_view id, EDataFlow flow, float level) override {
-        return Change([&](Connection& connection) { return SetServerLevel(connection, EncodeUtf8(id), flow, level); });
+        std::string error;
+        return FromVolume(SetServerLevel(*Current(), EncodeUtf8(id), flow, level, error), error);
     }
 
     HRESULT SetEndpointMute(std::wstring_view id, EDataFlow flow, bool muted) override {
-        return Change([&](Connection& connection) { return SetServerMute(connection, EncodeUtf8(id), flow, muted); });
+        std::string error;
+        return FromVolume(SetServerMute(*Current(), EncodeUtf8(id), flow, muted, error), error);
     }
 
 private:
-    // One change of a device's volume over a connection of its own.
-    template <class Apply>
-    static HRESULT Change(Apply apply) {
-        Connection connection;
-        if (!connection.Connect()) {
-            ReportServerProblem(connection.Error());
-            return E_FAIL;
-        }
-        switch (apply(connection)) {
+    static HRESULT FromVolume(SetVolumeResult result, const std::string& error) {
+        switch (result) {
             case SetVolumeResult::Done:
                 return S_OK;
             case SetVolumeResult::NotFound:
@@ -82,9 +119,16 @@ private:
             case SetVolumeResult::Failed:
                 break;
         }
-        ReportServerProblem(connection.Error());
-        return E_FAIL;
+        return Reported(error);
     }
+
+    std::shared_ptr<Connection> Current() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return connection_;
+    }
+
+    std::mutex mutex_;
+    std::shared_ptr<Connection> connection_;  // set by Open before any object is made
 };
 
 }  // namespace
@@ -94,7 +138,11 @@ private:
 namespace platform {
 
 HRESULT OpenAudioSystem(std::shared_ptr<AudioSystem>& system) {
-    system = std::make_shared<pulse::PulseAudioSystem>();
+    // Never destroyed: the change subscription's thread may still read at exit.
+    static auto* const shared = new std::shared_ptr<pulse::PulseAudioSystem>(std::make_shared<pulse::PulseAudioSystem>());
+    const HRESULT hr = (*shared)->Open();
+    if (FAILED(hr)) return hr;
+    system = *shared;
     return S_OK;
 }
 

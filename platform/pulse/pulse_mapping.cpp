@@ -41,7 +41,9 @@ void AddText(platform::Endpoint& endpoint, const PROPERTYKEY& key, const std::op
     if (text) endpoint.properties.push_back({key, platform::PropertyValue::Text(DecodeUtf8(*text))});
 }
 
-platform::Endpoint ToPlatform(const Endpoint& server) {
+}  // namespace
+
+platform::Endpoint EndpointToPlatform(const Endpoint& server) {
     platform::Endpoint endpoint;
     endpoint.id = DecodeUtf8(server.name);
     endpoint.flow = server.flow;
@@ -55,8 +57,6 @@ platform::Endpoint ToPlatform(const Endpoint& server) {
     return endpoint;
 }
 
-}  // namespace
-
 Endpoint EndpointFromSink(const pa_sink_info& sink) { return FromInfo(sink, eRender); }
 
 Endpoint EndpointFromSource(const pa_source_info& source) { return FromInfo(source, eCapture); }
@@ -69,7 +69,7 @@ platform::Snapshot SnapshotFromServer(const Snapshot& server) {
         const std::string& name = endpoint.flow == eRender ? server.defaultSink : server.defaultSource;
         auto& slot = defaults[static_cast<std::size_t>(endpoint.flow)];
         if (!slot && !name.empty() && endpoint.name == name) slot = snapshot.endpoints.size();
-        snapshot.endpoints.push_back(ToPlatform(endpoint));
+        snapshot.endpoints.push_back(EndpointToPlatform(endpoint));
     }
     for (std::size_t flow = 0; flow < platform::kFlowCount; ++flow) snapshot.defaults[flow].fill(defaults[flow]);
     return snapshot;

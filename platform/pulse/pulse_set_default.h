@@ -9,7 +9,7 @@ namespace platform::pulse {
 
 enum class SetDefaultResult { Done, NotFound, Failed };
 
-// Failed leaves the reason in connection.Error().
-SetDefaultResult SetServerDefault(Connection& connection, const std::string& name);
+// Failed leaves the reason in `error`.
+SetDefaultResult SetServerDefault(Connection& connection, const std::string& name, std::string& error);
 
 }  // namespace platform::pulse

@@ -16,7 +16,7 @@ namespace {
 // The channel volumes of the one device looked up; none when the server
 // does not have it.
 struct Lookup {
-    Connection* connection;
+    Request* request = nullptr;
     bool found = false;
     pa_cvolume volume{};
 };
@@ -25,19 +25,14 @@ struct Lookup {
 // one of its devices; any other error is a failure.
 void Missing(pa_context* context, Lookup& lookup, const char* what) {
     const int error = pa_context_errno(context);
-    if (error == PA_ERR_NOENTITY || error == PA_ERR_INVALID)
-        lookup.connection->Finish();
-    else
-        lookup.connection->FailWithServerError(what);
+    if (error != PA_ERR_NOENTITY && error != PA_ERR_INVALID) lookup.request->FailWithServerError(what);
 }
 
 void OnSink(pa_context* context, const pa_sink_info* info, int last, void* data) {
     auto* lookup = static_cast<Lookup*>(data);
     if (last < 0) {
         Missing(context, *lookup, "the audio server did not look up the sink");
-    } else if (last > 0) {
-        lookup->connection->Finish();
-    } else if (info != nullptr) {
+    } else if (last == 0 && info != nullptr) {
         lookup->found = true;
         lookup->volume = info->volume;
     }
@@ -47,68 +42,76 @@ void OnSource(pa_context* context, const pa_source_info* info, int last, void* d
     auto* lookup = static_cast<Lookup*>(data);
     if (last < 0) {
         Missing(context, *lookup, "the audio server did not look up the source");
-    } else if (last > 0) {
-        lookup->connection->Finish();
-    } else if (info != nullptr) {
+    } else if (last == 0 && info != nullptr) {
         lookup->found = true;
         lookup->volume = info->volume;
     }
 }
 
 void OnSet(pa_context*, int success, void* data) {
-    auto* connection = static_cast<Connection*>(data);
-    if (success)
-        connection->Finish();
-    else
-        connection->FailWithServerError("the audio server did not change the volume");
-}
-
-bool Issued(pa_operation* operation) {
-    if (operation == nullptr) return false;
-    pa_operation_unref(operation);
-    return true;
+    if (!success) static_cast<Request*>(data)->FailWithServerError("the audio server did not change the volume");
 }
 
 // Looks the device up; NotFound and Failed end the operation there.
-SetVolumeResult Find(Connection& connection, const std::string& name, EDataFlow flow, Lookup& lookup) {
+SetVolumeResult Find(Connection& connection, const std::string& name, EDataFlow flow, Lookup& lookup,
+                     std::string& error) {
     if (name.empty()) return SetVolumeResult::NotFound;
-    pa_context* context = connection.Context();
-    pa_operation* operation = flow == eRender
-                                  ? pa_context_get_sink_info_by_name(context, name.c_str(), &OnSink, &lookup)
-                                  : pa_context_get_source_info_by_name(context, name.c_str(), &OnSource, &lookup);
-    if (!Issued(operation)) connection.FailWithServerError("cannot query the audio server");
-    if (!connection.Run()) return SetVolumeResult::Failed;
+    const bool answered = connection.Ask(
+        [&](Request& request) {
+            lookup.request = &request;
+            pa_context* context = request.Context();
+            request.Track(flow == eRender
+                              ? pa_context_get_sink_info_by_name(context, name.c_str(), &OnSink, &lookup)
+                              : pa_context_get_source_info_by_name(context, name.c_str(), &OnSource, &lookup),
+                          "cannot query the audio server");
+        },
+        error);
+    if (!answered) return SetVolumeResult::Failed;
     return lookup.found ? SetVolumeResult::Done : SetVolumeResult::NotFound;
 }
 
-SetVolumeResult Finished(Connection& connection, pa_operation* operation) {
-    if (!Issued(operation)) connection.FailWithServerError("cannot ask the audio server to change the volume");
-    return connection.Run() ? SetVolumeResult::Done : SetVolumeResult::Failed;
+// Sends the change that `send` makes and waits for the server's word.
+template <class Send>
+SetVolumeResult Finished(Connection& connection, Send send, std::string& error) {
+    const bool done = connection.Ask(
+        [&](Request& request) {
+            request.Track(send(request.Context(), &request), "cannot ask the audio server to change the volume");
+        },
+        error);
+    return done ? SetVolumeResult::Done : SetVolumeResult::Failed;
 }
 
 }  // namespace
 
-SetVolumeResult SetServerLevel(Connection& connection, const std::string& name, EDataFlow flow, float level) {
-    Lookup lookup{&connection};
-    const SetVolumeResult found = Find(connection, name, flow, lookup);
+SetVolumeResult SetServerLevel(Connection& connection, const std::string& name, EDataFlow flow, float level,
+                               std::string& error) {
+    Lookup lookup;
+    const SetVolumeResult found = Find(connection, name, flow, lookup, error);
     if (found != SetVolumeResult::Done) return found;
     const pa_cvolume volume = ChannelsWithLevel(lookup.volume, level);
-    pa_context* context = connection.Context();
-    return Finished(connection, flow == eRender ? pa_context_set_sink_volume_by_name(context, name.c_str(), &volume,
-                                                                                      &OnSet, &connection)
-                                                : pa_context_set_source_volume_by_name(context, name.c_str(), &volume,
-                                                                                        &OnSet, &connection));
+    return Finished(
+        connection,
+        [&](pa_context* context, Request* request) {
+            return flow == eRender
+                       ? pa_context_set_sink_volume_by_name(context, name.c_str(), &volume, &OnSet, request)
+                       : pa_context_set_source_volume_by_name(context, name.c_str(), &volume, &OnSet, request);
+        },
+        error);
 }
 
-SetVolumeResult SetServerMute(Connection& connection, const std::string& name, EDataFlow flow, bool muted) {
-    Lookup lookup{&connection};
-    const SetVolumeResult found = Find(connection, name, flow, lookup);
+SetVolumeResult SetServerMute(Connection& connection, const std::string& name, EDataFlow flow, bool muted,
+                              std::string& error) {
+    Lookup lookup;
+    const SetVolumeResult found = Find(connection, name, flow, lookup, error);
     if (found != SetVolumeResult::Done) return found;
-    pa_context* context = connection.Context();
-    return Finished(connection, flow == eRender
-                                    ? pa_context_set_sink_mute_by_name(context, name.c_str(), muted, &OnSet, &connection)
-                                    : pa_context_set_source_mute_by_name(context, name.c_str(), muted, &OnSet,
-                                                                         &connection));
+    return Finished(
+        connection,
+        [&](pa_context* context, Request* request) {
+            return flow == eRender ? pa_context_set_sink_mute_by_name(context, name.c_str(), muted, &OnSet, request)
+                                   : pa_context_set_source_mute_by_name(context, name.c_str(), muted, &OnSet,
+                                                                        request);
+        },
+        error);
 }
 
 }  // namespace platform::pulse

@@ -13,9 +13,10 @@ namespace platform::pulse {
 enum class SetVolumeResult { Done, NotFound, Failed };
 
 // `level` is the loudest channel's share of the normal volume, set as
-// ChannelsWithLevel does. Failed leaves the reason in
-// connection.Error().
-SetVolumeResult SetServerLevel(Connection& connection, const std::string& name, EDataFlow flow, float level);
-SetVolumeResult SetServerMute(Connection& connection, const std::string& name, EDataFlow flow, bool muted);
+// ChannelsWithLevel does. Failed leaves the reason in `error`.
+SetVolumeResult SetServerLevel(Connection& connection, const std::string& name, EDataFlow flow, float level,
+                               std::string& error);
+SetVolumeResult SetServerMute(Connection& connection, const std::string& name, EDataFlow flow, bool muted,
+                              std::string& error);
 
 }  // namespace platform::pulse

@@ -5,6 +5,7 @@
 namespace sim {
 
 std::optional<platform::InjectedFault> MachineFaultHook::Before(const platform::CallSite& call) const {
+    std::lock_guard<std::mutex> lock(mutex_);
     if (machine_->faults.empty()) return std::nullopt;
     CallSite site;
     site.call = call.call;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "machine.h"
 #include "platform/fault_hook.h"
@@ -11,12 +12,16 @@ namespace sim {
 
 class MachineFaultHook final : public platform::FaultHook {
 public:
-    explicit MachineFaultHook(std::shared_ptr<const Machine> machine) : machine_(std::move(machine)) {}
+    // Asks `machine` (its faults as they are at each call) under `mutex`,
+    // which guards it against a watch that reads the file again.
+    MachineFaultHook(std::shared_ptr<const Machine> machine, std::mutex& mutex)
+        : machine_(std::move(machine)), mutex_(mutex) {}
 
     std::optional<platform::InjectedFault> Before(const platform::CallSite& site) const override;
 
 private:
     std::shared_ptr<const Machine> machine_;
+    std::mutex& mutex_;
 };
 
 }  // namespace sim

@@ -1,90 +1,168 @@
-// The simulated machine as an audio system: the machine file is read again
-// for every COM object created, so changes made by earlier runs or calls are
-// seen; policy changes are written back to it.
+// The simulated machine as an audio system: the machine file is read once
+// per process, and again only when a watch sees other runs change it;
+// policy, level and mute changes are written back to it.
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "machine_fault_hook.h"
 #include "machine_source.h"
-#include "machine_watch.h"
 #include "machine_update.h"
+#include "machine_watch.h"
 #include "property_names.h"
 
 namespace sim {
 
 namespace {
 
+platform::Endpoint ToPlatform(const Endpoint& endpoint) {
+    platform::Endpoint copy;
+    copy.id = endpoint.id;
+    copy.flow = endpoint.flow;
+    copy.state = endpoint.state;
+    copy.visible = endpoint.visible;
+    copy.level = endpoint.level;
+    copy.muted = endpoint.muted;
+    for (const auto& [name, value] : endpoint.properties) {
+        for (const PropertyName& known : PropertyNames())
+            if (known.name == name) copy.properties.push_back({*known.key, value});
+    }
+    return copy;
+}
+
 class SimAudioSystem final : public platform::AudioSystem {
 public:
-    explicit SimAudioSystem(std::shared_ptr<Machine> machine) : machine_(std::move(machine)), faults_(machine_) {}
+    explicit SimAudioSystem(std::shared_ptr<Machine> machine)
+        : machine_(std::move(machine)), path_(machine_->path), faults_(machine_, mutex_) {}
 
-    HRESULT ReadSnapshot(platform::Snapshot& snapshot) override {
+    // The file the machine was read from, as ENDPOINTCTL_SIM named it.
+    const std::string& Path() const { return path_; }
+
+    HRESULT ReadEndpoints(EDataFlow flow, platform::Snapshot& snapshot) override {
+        std::lock_guard<std::mutex> lock(mutex_);
         snapshot.endpoints.clear();
         snapshot.endpoints.reserve(machine_->endpoints.size());
-        for (const Endpoint& endpoint : machine_->endpoints) {
-            platform::Endpoint& copy = snapshot.endpoints.emplace_back();
-            copy.id = endpoint.id;
-            copy.flow = endpoint.flow;
-            copy.state = endpoint.state;
-            copy.visible = endpoint.visible;
-            copy.level = endpoint.level;
-            copy.muted = endpoint.muted;
-            for (const auto& [name, value] : endpoint.properties) {
-                for (const PropertyName& known : PropertyNames())
-                    if (known.name == name) copy.properties.push_back({*known.key, value});
-            }
+        // Where each endpoint of the machine landed in the read, for the defaults.
+        std::vector<std::optional<std::size_t>> placed(machine_->endpoints.size());
+        for (std::size_t i = 0; i < machine_->endpoints.size(); ++i) {
+            const Endpoint& endpoint = machine_->endpoints[i];
+            if (flow != eAll && endpoint.flow != flow) continue;
+            placed[i] = snapshot.endpoints.size();
+            snapshot.endpoints.push_back(ToPlatform(endpoint));
         }
-        snapshot.defaults = machine_->defaults;
+        for (std::size_t f = 0; f < kFlowCount; ++f)
+            for (std::size_t role = 0; role < kRoleCount; ++role) {
+                const auto& slot = machine_->defaults[f][role];
+                snapshot.defaults[f][role] = slot ? placed[*slot] : std::nullopt;
+            }
+        return S_OK;
+    }
+
+    HRESULT ReadDefaultEndpoint(EDataFlow flow, ERole role, platform::Endpoint& endpoint) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto& slot = machine_->defaults[static_cast<std::size_t>(flow)][static_cast<std::size_t>(role)];
+        if (!slot) return kNotFound;
+        endpoint = ToPlatform(machine_->endpoints[*slot]);
+        return S_OK;
+    }
+
+    HRESULT ReadEndpoint(std::wstring_view id, platform::Endpoint& endpoint) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto index = machine_->FindEndpoint(id);
+        if (!index) return kNotFound;
+        endpoint = ToPlatform(machine_->endpoints[*index]);
         return S_OK;
     }
 
     HRESULT SetDefaultEndpoint(std::wstring_view id, ERole role) override {
+        std::lock_guard<std::mutex> lock(mutex_);
         const auto index = machine_->FindEndpoint(id);
         if (!index) return kNotFound;
         return UpdateDefaultEndpoint(*machine_, *index, role);
     }
 
     HRESULT SetEndpointVisibility(std::wstring_view id, bool visible) override {
+        std::lock_guard<std::mutex> lock(mutex_);
         const auto index = machine_->FindEndpoint(id);
         if (!index) return kNotFound;
         return UpdateVisibility(*machine_, *index, visible);
     }
 
     HRESULT SetEndpointLevel(std::wstring_view id, EDataFlow flow, float level) override {
+        std::lock_guard<std::mutex> lock(mutex_);
         const auto index = FindEndpoint(id, flow);
         return index ? UpdateLevel(*machine_, *index, level) : kNotFound;
     }
 
     HRESULT SetEndpointMute(std::wstring_view id, EDataFlow flow, bool muted) override {
+        std::lock_guard<std::mutex> lock(mutex_);
         const auto index = FindEndpoint(id, flow);
         return index ? UpdateMute(*machine_, *index, muted) : kNotFound;
     }
 
     HRESULT ChangeEndpointLevel(std::wstring_view id, EDataFlow flow, float delta) override {
+        std::lock_guard<std::mutex> lock(mutex_);
         const auto index = FindEndpoint(id, flow);
         return index ? UpdateLevelBy(*machine_, *index, delta) : kNotFound;
     }
 
     HRESULT ToggleEndpointMute(std::wstring_view id, EDataFlow flow) override {
+        std::lock_guard<std::mutex> lock(mutex_);
         const auto index = FindEndpoint(id, flow);
         return index ? ToggleMute(*machine_, *index) : kNotFound;
     }
 
     HRESULT Subscribe(platform::ChangeListener& listener,
                       std::unique_ptr<platform::Subscription>& subscription) override {
-        return WatchMachineFile(machine_->path, listener, subscription);
+        auto reloading = std::make_unique<ReloadingWatch>(*this, listener);
+        const HRESULT hr = WatchMachineFile(path_, *reloading, reloading->watch);
+        if (FAILED(hr)) return hr;
+        subscription = std::move(reloading);
+        return S_OK;
     }
 
     const platform::FaultHook* Faults() const override { return &faults_; }
 
 private:
+    // Under mutex_.
     std::optional<std::size_t> FindEndpoint(std::wstring_view id, EDataFlow flow) const {
         const auto index = machine_->FindEndpoint(id);
         if (!index || machine_->endpoints[*index].flow != flow) return std::nullopt;
         return index;
     }
 
+    // Reads the file again when the watch sees it change, before the
+    // listener looks; a file that cannot be read now tells nothing, and the
+    // next change is told against the machine last read.
+    class ReloadingWatch final : public platform::Subscription, public platform::ChangeListener {
+    public:
+        ReloadingWatch(SimAudioSystem& system, platform::ChangeListener& listener)
+            : system_(system), listener_(listener) {}
+        ~ReloadingWatch() override { watch.reset(); }  // its thread ends before this goes
+
+        void Changed() override {
+            std::shared_ptr<Machine> machine = LoadMachineFromEnvironment();
+            if (!machine) return;
+            {
+                std::lock_guard<std::mutex> lock(system_.mutex_);
+                *system_.machine_ = std::move(*machine);
+            }
+            listener_.Changed();
+        }
+        void Lost(HRESULT hr) override { listener_.Lost(hr); }
+
+        std::unique_ptr<platform::Subscription> watch;
+
+    private:
+        SimAudioSystem& system_;
+        platform::ChangeListener& listener_;
+    };
+
+    // Guards the machine: a watch reads it again on a thread of its own.
+    std::mutex mutex_;
     std::shared_ptr<Machine> machine_;
+    std::string path_;
     MachineFaultHook faults_;
 };
 
@@ -94,11 +172,20 @@ private:
 
 namespace platform {
 
-// A machine that cannot be loaded fails every creation with E_FAIL.
+// One machine per process, read when the first object is created; a machine
+// that cannot be loaded fails every creation with E_FAIL. The variable is
+// looked at each time, so that a process may move on to another file.
 HRESULT OpenAudioSystem(std::shared_ptr<AudioSystem>& system) {
-    std::shared_ptr<sim::Machine> machine = sim::LoadMachineFromEnvironment();
-    if (!machine) return E_FAIL;
-    system = std::make_shared<sim::SimAudioSystem>(std::move(machine));
+    static std::mutex mutex;
+    static std::shared_ptr<sim::SimAudioSystem> shared;
+    std::lock_guard<std::mutex> lock(mutex);
+    const char* path = std::getenv(sim::kMachineVariable);
+    if (!shared || path == nullptr || shared->Path() != path) {
+        std::shared_ptr<sim::Machine> machine = sim::LoadMachineFromEnvironment();
+        if (!machine) return E_FAIL;
+        shared = std::make_shared<sim::SimAudioSystem>(std::move(machine));
+    }
+    system = shared;
     return S_OK;
 }
 

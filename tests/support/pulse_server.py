@@ -166,10 +166,17 @@ class PulseServer:
         return self._load_device("module-null-source", "source", name, description)
 
     def set_default_sink(self, name):
-        self.pactl("set-default-sink", name)
+        self._set_default("sink", name)
 
     def set_default_source(self, name):
-        self.pactl("set-default-source", name)
+        self._set_default("source", name)
+
+    def _set_default(self, kind, name):
+        # pipewire-pulse answers before WirePlumber has made the change: a
+        # watch started next would see it happen.
+        self.pactl(f"set-default-{kind}", name)
+        self._wait_until(lambda: self.pactl(f"get-default-{kind}").strip() == name,
+                         f"{name} is not the default {kind} after it was set")
 
     def descriptions(self, kind):
         """{name: description} of the server's "sinks" or "sources".

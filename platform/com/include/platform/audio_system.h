@@ -1,5 +1,5 @@
 // The narrow interface a backend implements, in the spirit of leveldb's Env:
-// read a snapshot of the endpoints, set a default, set visibility, set an
+// read the endpoints a request needs, set a default, set visibility, set an
 // endpoint's level and mute, tell of changes. The COM objects behind
 // CoCreateInstance are written once, over this interface, so a backend holds
 // no COM class of its own.
@@ -92,8 +92,16 @@ class AudioSystem {
 public:
     virtual ~AudioSystem() = default;
 
-    // Fills `snapshot` with the endpoints as they are now: S_OK, or the failure.
-    virtual HRESULT ReadSnapshot(Snapshot& snapshot) = 0;
+    // Reads shaped by the request, each as the endpoints are now: S_OK, or
+    // the failure. The endpoints of `flow` (both for eAll) in collection
+    // order, with the defaults of the flows read.
+    virtual HRESULT ReadEndpoints(EDataFlow flow, Snapshot& snapshot) = 0;
+    // The default endpoint of `flow` (eRender or eCapture) for `role`:
+    // kNotFound when there is none. By default taken from a read of the flow.
+    virtual HRESULT ReadDefaultEndpoint(EDataFlow flow, ERole role, Endpoint& endpoint);
+    // The endpoint with this ID: kNotFound when there is none. By default
+    // taken from a read of both flows.
+    virtual HRESULT ReadEndpoint(std::wstring_view id, Endpoint& endpoint);
     // kNotFound for an ID the backend does not have.
     virtual HRESULT SetDefaultEndpoint(std::wstring_view id, ERole role) = 0;
     virtual HRESULT SetEndpointVisibility(std::wstring_view id, bool visible) = 0;
@@ -131,7 +139,9 @@ public:
 
 // Defined by the backend linked into the executable, one per program: the
 // system every COM object created now works on, or the HRESULT that creating
-// the object fails with (the backend has said why on standard error).
+// the object fails with (the backend has said why on standard error). A
+// backend hands every object of the process the same system, so that they
+// share one connection to its source.
 HRESULT OpenAudioSystem(std::shared_ptr<AudioSystem>& system);
 
 }  // namespace platform
