@@ -1,11 +1,15 @@
 #include "commands/command_set_default.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <CLI/CLI.hpp>
 
 #include "commands/find_device.h"
 #include "commands/option_tables.h"
 #include "defsound/default_cycle.h"
 #include "defsound/device.h"
+#include "defsound/errors.h"
 #include "defsound/trace.h"
 #include "text/text_conversion.h"
 
@@ -107,12 +111,40 @@ std::int32_t CommandSetDefault::Execute() {
     return 0;
 }
 
+namespace {
+
+// A mistyped ID in --among would otherwise change nothing without a word.
+// IDs present in another state or of the other flow are skipped quietly: a
+// headset may be unplugged, and a list may serve both flows.
+void WarnOfAbsentIds(const DefSound::CDeviceList& list, const std::vector<std::wstring>& among) {
+    std::optional<DefSound::CDeviceList> everyFlow;
+    std::vector<std::wstring> told;
+    for (const std::wstring& id : among) {
+        if (id.empty() || FindDeviceById(list, id) != nullptr) continue;
+        if (std::find(told.begin(), told.end(), id) != told.end()) continue;
+        if (!everyFlow) {
+            everyFlow.emplace(DefSound::kAllStates, DefSound::Flow::All);
+            try {
+                everyFlow->Load();
+            } catch (const DefSound::CError&) {
+                // Without the other flow's endpoints, absent from this flow is all that is known.
+            }
+        }
+        if (FindDeviceById(*everyFlow, id) != nullptr) continue;
+        told.push_back(id);
+        WriteAmongIdNotFound(id);
+    }
+}
+
+}  // namespace
+
 std::int32_t CommandSetDefault::SwitchDefault(const DefSound::CDeviceList& list) {
     WriteTrace(Checkpoint::SetDefaultCycleStarted);
     std::optional<std::vector<std::wstring>> amongIds;
     if (amongGiven) {
         amongIds.emplace();
         for (const auto& id : among) amongIds->push_back(Utf8ToWide(id));
+        WarnOfAbsentIds(list, *amongIds);
     }
     const DefSound::CDevice* target = PickCycleTarget(*list.devices, role, *direction, amongIds);
     // None to switch to, or the one found gone before it could be switched to.

@@ -34,3 +34,7 @@ void WriteRoleLookupFailures(const DefSound::CDeviceList& list);
 // "ERROR: No active device to switch to." on the wide standard error, when
 // --next or --previous finds nothing to make the default.
 void WriteNoDeviceToSwitchTo();
+
+// "WARNING: Device with ID '<id>' not found; skipped." on the wide standard
+// error, for an ID of --among that no endpoint has.
+void WriteAmongIdNotFound(const std::wstring& id);
