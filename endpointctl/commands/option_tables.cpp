@@ -63,3 +63,7 @@ const std::map<std::string, std::int32_t> FormatValues = {
 const std::map<std::string, std::int32_t> FieldValues = DeviceFieldValues();
 
 const std::map<std::string, std::int32_t> VolumeFieldValues = VolumeRecordFieldValues();
+
+const std::map<std::string, std::int32_t> WatchEventValues = {
+    {"Added", WatchAdded},           {"Default", WatchDefault},           {"DefaultChanged", WatchDefaultChanged},
+    {"Removed", WatchRemoved},       {"StateChanged", WatchStateChanged}, {"VolumeChanged", WatchVolumeChanged}};

@@ -17,6 +17,16 @@ HINT = "Run with --help for more information.\n"
     pytest.param(["--flow", "render"], 105,
                  "--flow: Check render value in {All->2,Capture->1,Render->0} OR {2,1,0} FAILED",
                  id="flow-lower-case"),
+    pytest.param(["--default"], 107, "--default requires --flow", id="default-without-flow"),
+    pytest.param(["--default", "--flow", "All"], 105,
+                 "--flow: \"All\" value is not allowed when --default flag is set.", id="default-with-all-flows"),
+    pytest.param(["--role", "Console", "--flow", "Render"], 107, "--role requires --default",
+                 id="role-without-default"),
+    pytest.param(["--events", "Default"], 105, "--events: Default is printed only with --default",
+                 id="default-event-without-default"),
+    pytest.param(["--default", "--flow", "Render", "--events", "VolumeChanged,Added"], 105,
+                 "--events: Added is not printed with --default", id="added-event-with-default"),
+    pytest.param(["--events", "volumechanged"], 105, None, id="event-lower-case"),
 ])
 def test_usage_errors(sim, options, status, message):
     run = sim("basic.json", "watch", *options)
@@ -182,3 +192,48 @@ def test_volume_registration_fault_ends_the_run(sim):
     run = sim(machine, "watch")
     assert (run.status, run.stdout, run.trace) == (1, b"", "308")
     assert run.err == "ERROR: Call IAudioEndpointVolume::RegisterControlChangeNotify(...) failed (0x80070005)\n"
+
+
+# --- watch --default ------------------------------------------------------------
+
+def default_line(endpoint_id, name, flow, role, **volume):
+    return {"Event": "Default", "ID": endpoint_id, "Name": name, "Flow": flow, "Role": role, **volume}
+
+
+def test_default_follows_its_own_role_only(sim, machine, watch):
+    """The machine keeps a default per role: a switch of another role, and
+    the level of an endpoint that is not the default, give no line."""
+    running = watch("--default", "--flow", "Render", "--role", "Communications", "--count", "3")
+    headset = "Headset Earphone (USB Audio)"
+    assert running.line() == default_line(HEADSET, headset, "Render", "Communications", Volume=100, Muted=False)
+    assert sim(machine, "setdefault", "--id", HEADSET, "--role", "Console").status == 0
+    assert sim(machine, "volume", "--id", SPEAKERS, "--set", "20").status == 0
+    assert sim(machine, "volume", "--id", HEADSET, "--set", "30").status == 0
+    assert running.line() == event("VolumeChanged", HEADSET, headset, "Render", Volume=30, Muted=False)
+    assert sim(machine, "setdefault", "--id", SPEAKERS, "--role", "Communications").status == 0
+    assert running.finish() == (0, [default_line(SPEAKERS, "Speakers (USB Audio)", "Render", "Communications",
+                                                 Volume=20, Muted=False)], "")
+    assert watch.trace() == "313"
+
+
+def test_default_gone_is_told_without_a_level(machine, watch):
+    running = watch("--default", "--flow", "Capture", "--count", "3")
+    assert running.line()["ID"] == MICROPHONE
+    replace_machine(machine, lambda m: m["defaults"]["Capture"].pop("Multimedia"))
+    assert running.line() == default_line("", "", "Capture", "Multimedia")
+    replace_machine(machine, lambda m: m["defaults"]["Capture"].update(Multimedia=HEADSET_MIC))
+    assert running.finish()[1] == [default_line(HEADSET_MIC, "Микрофон гарнитуры (USB Audio)", "Capture",
+                                                "Multimedia", Volume=100, Muted=False)]
+
+
+@pytest.mark.parametrize("options, first", [
+    pytest.param(["--events", "StateChanged,VolumeChanged"], "StateChanged", id="plain"),
+    pytest.param(["--default", "--flow", "Render", "--events", "VolumeChanged"], "VolumeChanged", id="default"),
+])
+def test_events_keeps_the_kinds_named(sim, machine, watch, options, first):
+    running = watch(*options, "--count", "1")
+    assert sim(machine, "setdefault", "--id", HEADSET).status == 0
+    assert sim(machine, "setvisibility", "--id", MICROPHONE, "--visible", "false").status == 0
+    assert sim(machine, "volume", "--id", HEADSET, "--set", "50").status == 0
+    status, lines, err = running.finish()
+    assert (status, [line["Event"] for line in lines], err) == (0, [first], "")
