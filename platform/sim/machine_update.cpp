@@ -1,5 +1,6 @@
 #include "machine_update.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -135,20 +136,45 @@ HRESULT UpdateVisibility(Machine& machine, std::size_t index, bool visible) {
     });
 }
 
+namespace {
+
+// Sets the level of endpoint `found` of `current`.
+Outcome SetLevelIn(Machine& current, std::size_t found, float level) {
+    return WriteLevel(current.endpoints[found].level, current.document["endpoints"][found], Hundredths(level));
+}
+
+Outcome SetMuteIn(Machine& current, std::size_t found, bool muted) {
+    Endpoint& endpoint = current.endpoints[found];
+    if (endpoint.muted == muted) return Outcome::AlreadySo;
+    current.document["endpoints"][found]["muted"] = muted;
+    endpoint.muted = muted;
+    return Outcome::Changed;
+}
+
+}  // namespace
+
 HRESULT UpdateLevel(Machine& machine, std::size_t index, float level) {
-    const auto hundredths = Hundredths(level);
+    return ChangeEndpoint(machine, index,
+                          [&](Machine& current, std::size_t found) { return SetLevelIn(current, found, level); });
+}
+
+HRESULT UpdateLevelBy(Machine& machine, std::size_t index, float delta) {
+    // From the level in the file under its lock, not the one this run read
+    // before: concurrent changes add up.
     return ChangeEndpoint(machine, index, [&](Machine& current, std::size_t found) {
-        return WriteLevel(current.endpoints[found].level, current.document["endpoints"][found], hundredths);
+        const float level = std::clamp(current.endpoints[found].level + delta, 0.0f, 1.0f);
+        return SetLevelIn(current, found, level);
     });
 }
 
 HRESULT UpdateMute(Machine& machine, std::size_t index, bool muted) {
+    return ChangeEndpoint(machine, index,
+                          [&](Machine& current, std::size_t found) { return SetMuteIn(current, found, muted); });
+}
+
+HRESULT ToggleMute(Machine& machine, std::size_t index) {
     return ChangeEndpoint(machine, index, [&](Machine& current, std::size_t found) {
-        Endpoint& endpoint = current.endpoints[found];
-        if (endpoint.muted == muted) return Outcome::AlreadySo;
-        current.document["endpoints"][found]["muted"] = muted;
-        endpoint.muted = muted;
-        return Outcome::Changed;
+        return SetMuteIn(current, found, !current.endpoints[found].muted);
     });
 }
 
