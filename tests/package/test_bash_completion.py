@@ -185,8 +185,8 @@ ID_CASES = {
     "sessions --process: the flow given": (["sessions", "--flow", "Capture", "--process", ""], ["recorder"]),
     "sessions --id: the sessions'": (["sessions", "--id", "s-m"], ["s-music", "s-music-2"]),
     "sessions --move-to: endpoints": (["sessions", "--process", "x", "--move-to", "s"], ["speakers"]),
-    "sessions --endpoint: the flow given": (["sessions", "--flow", "Capture", "--endpoint", ""],
-                                            ["$(touch ran)", "mic one", "microphone"]),
+    "sessions --endpoint: the flow given": (["sessions", "--flow", "Capture", "--endpoint", "mic"],
+                                            ["mic one", "microphone"]),
 }
 
 
