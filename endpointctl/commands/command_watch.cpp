@@ -46,6 +46,16 @@ bool WriteLineNow(const std::wstring& line) {
     return out.Failure().empty();
 }
 
+std::int32_t SessionEventKind(DefSound::CSessionChange::Kind kind) {
+    switch (kind) {
+    case DefSound::CSessionChange::Kind::Added: return WatchSessionAdded;
+    case DefSound::CSessionChange::Kind::Removed: return WatchSessionRemoved;
+    case DefSound::CSessionChange::Kind::VolumeChanged: return WatchSessionVolumeChanged;
+    case DefSound::CSessionChange::Kind::Moved: return WatchSessionMoved;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void CommandWatch::Setup(CLI::App& app) {
@@ -86,9 +96,18 @@ void CommandWatch::Setup(CLI::App& app) {
         ->transform(CLI::CheckedTransformer(RoleValues))
         ->needs(defaultFlag);
     subcommand
+        ->add_flag("--sessions", watchSessions,
+                   "Also print the changes of application audio sessions: SessionAdded,\n"
+                   "SessionRemoved, SessionVolumeChanged (level or mute) and SessionMoved,\n"
+                   "each with the session's fields as sessions lists them.")
+        ->disable_flag_override()
+        ->excludes(defaultFlag);
+    subcommand
         ->add_option("--events", events,
                      "Print only these kinds of event, delimited by comma: DefaultChanged, Added,\n"
-                     "Removed, StateChanged, VolumeChanged; with --default: Default, VolumeChanged.")
+                     "Removed, StateChanged, VolumeChanged; with --default: Default, VolumeChanged;\n"
+                     "with --sessions also: SessionAdded, SessionRemoved, SessionVolumeChanged,\n"
+                     "SessionMoved.")
         ->type_name("ENUM")
         ->expected(1, CLI::detail::expected_max_vector_size)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
@@ -101,13 +120,18 @@ void CommandWatch::Setup(CLI::App& app) {
 void CommandWatch::CheckOptions() const {
     if (followDefault && flow == DefSound::Flow::All)
         throw CLI::ValidationError("--flow", "\"All\" value is not allowed when --default flag is set.");
-    const std::int32_t printable =
+    constexpr std::int32_t sessionKinds =
+        WatchSessionAdded | WatchSessionRemoved | WatchSessionVolumeChanged | WatchSessionMoved;
+    std::int32_t printable =
         followDefault ? WatchDefault | WatchVolumeChanged
                       : WatchDefaultChanged | WatchAdded | WatchRemoved | WatchStateChanged | WatchVolumeChanged;
+    if (watchSessions) printable |= sessionKinds;
     for (const std::int32_t kind : events) {
         if ((kind & printable) != 0) continue;
         for (const auto& [name, bit] : WatchEventValues) {
             if (bit != kind) continue;
+            if ((kind & sessionKinds) != 0)
+                throw CLI::ValidationError("--events", name + " is printed only with --sessions");
             throw CLI::ValidationError("--events", followDefault ? name + " is not printed with --default"
                                                                  : name + " is printed only with --default");
         }
@@ -147,7 +171,7 @@ std::int32_t CommandWatch::Execute() {
         stop();
         AbandonBlockedOutput();
     });
-    watch.Start();
+    watch.Start(watchSessions);
     WriteTrace(Checkpoint::WatchReady);
     if (!WriteLineNow(ReadyLine())) return 0;  // the entry point reports the failure
 
@@ -170,6 +194,13 @@ std::int32_t CommandWatch::Execute() {
         if (follower) {
             const std::optional<DefaultFollower::Line> line = follower->Follow(event);
             if (line && Print(line->isDefault ? WatchDefault : WatchVolumeChanged, line->text)) return 0;
+            continue;
+        }
+        if (event.kind == DefSound::EventKind::SessionsChanged) {
+            for (const DefSound::CSessionChange& change : watch.SessionChanges()) {
+                if (flow != DefSound::Flow::All && change.session.flow != flow) continue;
+                if (Print(SessionEventKind(change.kind), SessionEventLine(change))) return 0;
+            }
             continue;
         }
         // EventKind in its order: DefaultChanged, Added, Removed, StateChanged, VolumeChanged.

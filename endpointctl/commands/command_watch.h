@@ -26,6 +26,7 @@ private:
 
     DefSound::Flow flow = DefSound::Flow::All;
     bool followDefault = false;
+    bool watchSessions = false;
     DefSound::Role role = DefSound::Role::Multimedia;
     std::vector<std::int32_t> events;  // WatchEventKind bits; empty means all
     std::int32_t wanted = 0;           // the bits of `events`, or all

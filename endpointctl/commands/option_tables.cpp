@@ -69,4 +69,6 @@ const std::map<std::string, std::int32_t> SessionFieldValues = SessionRecordFiel
 
 const std::map<std::string, std::int32_t> WatchEventValues = {
     {"Added", WatchAdded},           {"Default", WatchDefault},           {"DefaultChanged", WatchDefaultChanged},
-    {"Removed", WatchRemoved},       {"StateChanged", WatchStateChanged}, {"VolumeChanged", WatchVolumeChanged}};
+    {"Removed", WatchRemoved},       {"StateChanged", WatchStateChanged}, {"VolumeChanged", WatchVolumeChanged},
+    {"SessionAdded", WatchSessionAdded}, {"SessionRemoved", WatchSessionRemoved},
+    {"SessionVolumeChanged", WatchSessionVolumeChanged}, {"SessionMoved", WatchSessionMoved}};

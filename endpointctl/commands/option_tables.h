@@ -24,5 +24,10 @@ enum WatchEventKind : std::int32_t {
     WatchStateChanged = 8,
     WatchVolumeChanged = 16,
     WatchDefault = 32,  // watch --default only
+    // watch --sessions only
+    WatchSessionAdded = 64,
+    WatchSessionRemoved = 128,
+    WatchSessionVolumeChanged = 256,
+    WatchSessionMoved = 512,
 };
 extern const std::map<std::string, std::int32_t> WatchEventValues;

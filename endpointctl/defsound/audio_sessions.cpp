@@ -13,6 +13,7 @@
 #include "defsound/com_create.h"
 #include "defsound/com_ptr.h"
 #include "defsound/com_values.h"
+#include "defsound/session_visit.h"
 #include "defsound/volume_change.h"
 
 namespace DefSound {
@@ -23,15 +24,6 @@ namespace {
 constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80070490u);
 
 
-
-// One session as the enumeration meets it: its record and its interfaces.
-struct SessionHandle {
-    CSession record;
-    ComPtr<CoreAudio::IAudioSessionControl2> control;
-    ComPtr<CoreAudio::ISimpleAudioVolume> volume;
-};
-
-using SessionVisitor = std::function<void(SessionHandle&)>;
 
 // A text a call hands back. A session without an identifier cannot be told
 // apart from others, so a null one is a failure; a null name reads as empty.
@@ -72,12 +64,15 @@ void ReadSession(SessionHandle& session) {
     record.volume = ReadVolume(*session.volume.Get());
 }
 
-// Calls `visit` for each session of `device`, an endpoint with ID `id`.
-void VisitDeviceSessions(IMMDevice& device, const std::wstring& id, Flow flow, const SessionVisitor& visit) {
+// Calls `visitManager` (when given) with the session manager of `device`,
+// an endpoint with ID `id`, then `visit` for each of its sessions.
+void VisitDeviceSessions(IMMDevice& device, const std::wstring& id, Flow flow, const SessionVisitor& visit,
+                         const ManagerVisitor& visitManager = {}) {
     ComPtr<CoreAudio::IAudioSessionManager2> manager;
     ThrowIfFailed(Checked(device.Activate(CoreAudio::kIidAudioSessionManager2, CLSCTX_ALL, nullptr, manager.PutVoid()),
                           manager),
                   L"IMMDevice::Activate", TraceCode::SessionsActivate);
+    if (visitManager) visitManager(manager, id);
     ComPtr<CoreAudio::IAudioSessionEnumerator> sessions;
     const HRESULT listed = manager->GetSessionEnumerator(sessions.Put());
     // Wine's session manager lists nothing (E_NOTIMPL); there a process
@@ -105,7 +100,9 @@ void VisitDeviceSessions(IMMDevice& device, const std::wstring& id, Flow flow, c
     }
 }
 
-ComPtr<IMMDeviceEnumerator> NewEnumerator() {
+}  // namespace
+
+ComPtr<IMMDeviceEnumerator> NewSessionsEnumerator() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     ComPtr<IMMDeviceEnumerator> enumerator;
     const HRESULT hr =
@@ -113,6 +110,8 @@ ComPtr<IMMDeviceEnumerator> NewEnumerator() {
     if (FAILED(hr)) throw CError(L"Create instance of MMDeviceEnumerator failed", hr, TraceCode::SessionsCreateEnumerator);
     return enumerator;
 }
+
+namespace {
 
 Flow FlowOf(IMMDevice& device) {
     ComPtr<IMMEndpoint> endpoint;
@@ -133,8 +132,10 @@ void VisitEndpointSessions(IMMDeviceEnumerator& enumerator, const std::wstring& 
     VisitDeviceSessions(*device.Get(), id, FlowOf(*device.Get()), visit);
 }
 
-// Calls `visit` for each session of each active endpoint of `flow`.
-void VisitActiveSessions(IMMDeviceEnumerator& enumerator, Flow flow, const SessionVisitor& visit) {
+}  // namespace
+
+void VisitActiveSessions(IMMDeviceEnumerator& enumerator, Flow flow, const SessionVisitor& visit,
+                         const ManagerVisitor& visitManager) {
     ComPtr<IMMDeviceCollection> devices;
     ThrowIfFailed(Checked(enumerator.EnumAudioEndpoints(static_cast<EDataFlow>(flow), DEVICE_STATE_ACTIVE, devices.Put()),
                           devices),
@@ -147,9 +148,11 @@ void VisitActiveSessions(IMMDeviceEnumerator& enumerator, Flow flow, const Sessi
         CoTaskString id;
         ThrowIfFailed(device->GetId(id.Put()), L"IMMDevice::GetId", TraceCode::SessionsEndpointId);
         if (id.Get() == nullptr) ThrowIfFailed(E_POINTER, L"IMMDevice::GetId", TraceCode::SessionsEndpointId);
-        VisitDeviceSessions(*device.Get(), id.Get(), FlowOf(*device.Get()), visit);
+        VisitDeviceSessions(*device.Get(), id.Get(), FlowOf(*device.Get()), visit, visitManager);
     }
 }
+
+namespace {
 
 // The mover of the endpoint `target`, asked of its session manager: throws
 // CMoveNotOffered where the system has none (Windows).
@@ -172,7 +175,7 @@ ComPtr<CoreAudio::IAudioSessionMover> MoverOf(IMMDeviceEnumerator& enumerator, c
 }  // namespace
 
 void CheckMoveOffered(const std::wstring& target) {
-    ComPtr<IMMDeviceEnumerator> enumerator = NewEnumerator();
+    ComPtr<IMMDeviceEnumerator> enumerator = NewSessionsEnumerator();
     MoverOf(*enumerator.Get(), target);
 }
 
@@ -184,11 +187,11 @@ const wchar_t* SessionStateName(SessionState state) {
 }
 
 std::vector<CSession> ListSessions(Flow flow, const std::wstring& endpointId) {
-    ComPtr<IMMDeviceEnumerator> enumerator = NewEnumerator();
+    ComPtr<IMMDeviceEnumerator> enumerator = NewSessionsEnumerator();
     std::vector<CSession> sessions;
     const SessionVisitor keep = [&](SessionHandle& session) { sessions.push_back(std::move(session.record)); };
     if (endpointId.empty())
-        VisitActiveSessions(*enumerator.Get(), flow, keep);
+        VisitActiveSessions(*enumerator.Get(), flow, keep, {});
     else
         VisitEndpointSessions(*enumerator.Get(), endpointId, keep);
     return sessions;
@@ -205,7 +208,7 @@ void ApplyToSessions(const std::vector<CSession>& sessions, const CSessionAction
             endpoints.push_back(session.endpointId);
         wanted.insert(session.id);
     }
-    ComPtr<IMMDeviceEnumerator> enumerator = NewEnumerator();
+    ComPtr<IMMDeviceEnumerator> enumerator = NewSessionsEnumerator();
     ComPtr<CoreAudio::IAudioSessionMover> mover;
     if (action.moveTo) mover = MoverOf(*enumerator.Get(), *action.moveTo);
     std::vector<SessionHandle> found;

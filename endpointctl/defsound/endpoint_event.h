@@ -8,7 +8,9 @@
 
 namespace DefSound {
 
-enum class EventKind { DefaultChanged, Added, Removed, StateChanged, VolumeChanged };
+// SessionsChanged: the sessions may have changed (watched sessions only);
+// the watch's SessionChanges say how.
+enum class EventKind { DefaultChanged, Added, Removed, StateChanged, VolumeChanged, SessionsChanged };
 
 struct CEndpointEvent {
     EventKind kind = EventKind::Added;

@@ -203,13 +203,14 @@ struct CEndpointWatch::WatchedVolume {
 CEndpointWatch::CEndpointWatch() : queue_(std::make_shared<EventQueue>()) {}
 
 CEndpointWatch::~CEndpointWatch() {
-    // The volume callbacks go before the endpoint client, in the order they came.
+    // The session and volume callbacks go before the endpoint client, in the order they came.
+    sessions_.reset();
     volumes_.clear();
     if (registered_) enumerator_->UnregisterEndpointNotificationCallback(client_);
     if (client_ != nullptr) client_->Release();
 }
 
-void CEndpointWatch::Start() {
+void CEndpointWatch::Start(bool sessions) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HRESULT hr = CreateComObject(CoreAudio::kClsidMMDeviceEnumerator, CoreAudio::kIidMMDeviceEnumerator, enumerator_);
     if (FAILED(hr)) throw CError(L"Create instance of MMDeviceEnumerator failed", hr, 0);
@@ -222,6 +223,17 @@ void CEndpointWatch::Start() {
         throw CError(CallFailedMessage(L"IMMDeviceEnumerator::RegisterEndpointNotificationCallback", L"(...)"), hr, 0);
     registered_ = true;
     WatchVolumes(true);
+    if (!sessions) return;
+    sessions_ = std::make_unique<CSessionWatch>([queue = queue_] {
+        CEndpointEvent event;
+        event.kind = EventKind::SessionsChanged;
+        queue->Push(std::move(event));
+    });
+    sessions_->Start();
+}
+
+std::vector<CSessionChange> CEndpointWatch::SessionChanges() {
+    return sessions_ ? sessions_->Changes() : std::vector<CSessionChange>();
 }
 
 void CEndpointWatch::WatchVolumes(bool strict) {
@@ -274,8 +286,15 @@ CEndpointWatch::Wake CEndpointWatch::Wait(std::optional<std::chrono::steady_cloc
                                           CEndpointEvent& event, HRESULT& lostCode) {
     const Wake wake = queue_->Wait(deadline, event, lostCode);
     // Here, on the watching thread, the audio system may be called again.
-    if (wake == Wake::Event && (event.kind == EventKind::Added || event.kind == EventKind::StateChanged))
+    if (wake == Wake::Event && (event.kind == EventKind::Added || event.kind == EventKind::StateChanged)) {
         WatchVolumes(false);
+        // A new active endpoint's sessions are listed, and watched, from now on.
+        if (sessions_) {
+            CEndpointEvent sessions;
+            sessions.kind = EventKind::SessionsChanged;
+            queue_->Push(std::move(sessions));
+        }
+    }
     return wake;
 }
 

@@ -14,6 +14,7 @@
 
 #include "defsound/com_ptr.h"
 #include "defsound/endpoint_event.h"
+#include "defsound/session_watch.h"
 #include "core_audio/com_api.h"
 
 namespace DefSound {
@@ -36,8 +37,9 @@ public:
     CEndpointWatch& operator=(const CEndpointWatch&) = delete;
 
     // Registers for notifications, and for the level and mute of each active
-    // endpoint; every change after this returns is queued. Throws CError.
-    void Start();
+    // endpoint (and with `sessions`, for the sessions of each); every change
+    // after this returns is queued. Throws CError.
+    void Start(bool sessions = false);
 
     enum class Wake { Event, StopRequested, DeadlinePassed, Lost };
     // Blocks until the next event (placed in `event`), a stop request, the
@@ -47,6 +49,10 @@ public:
     // active gets its volume watched from then on.
     Wake Wait(std::optional<std::chrono::steady_clock::time_point> deadline, CEndpointEvent& event,
               HRESULT& lostCode);
+
+    // After a SessionsChanged event: how the sessions changed since the last
+    // call (or Start).
+    std::vector<CSessionChange> SessionChanges();
 
     // Makes Wait return StopRequested; callable from any thread, also after
     // the watch is gone.
@@ -71,6 +77,7 @@ private:
     bool registered_ = false;
     std::map<std::wstring, CEndpointIdentity> seen_;
     std::vector<std::unique_ptr<WatchedVolume>> volumes_;
+    std::unique_ptr<CSessionWatch> sessions_;  // none unless sessions are watched
 };
 
 }  // namespace DefSound

@@ -13,6 +13,7 @@ const wchar_t* KindName(DefSound::EventKind kind) {
     case DefSound::EventKind::Removed: return L"Removed";
     case DefSound::EventKind::StateChanged: return L"StateChanged";
     case DefSound::EventKind::VolumeChanged: return L"VolumeChanged";
+    case DefSound::EventKind::SessionsChanged: break;  // told by SessionEventLine
     }
     return L"";
 }
@@ -60,6 +61,29 @@ std::wstring EventLine(const DefSound::CEndpointEvent& event, const DefSound::CE
     if (event.kind == DefSound::EventKind::StateChanged)
         AddMember(line, L"State", DefSound::StateFlagsText(event.state));
     if (event.kind == DefSound::EventKind::VolumeChanged) AddVolume(line, event.level, event.muted);
+    return line + L"}";
+}
+
+std::wstring SessionEventLine(const DefSound::CSessionChange& change) {
+    const wchar_t* kind = L"";
+    switch (change.kind) {
+    case DefSound::CSessionChange::Kind::Added: kind = L"SessionAdded"; break;
+    case DefSound::CSessionChange::Kind::Removed: kind = L"SessionRemoved"; break;
+    case DefSound::CSessionChange::Kind::VolumeChanged: kind = L"SessionVolumeChanged"; break;
+    case DefSound::CSessionChange::Kind::Moved: kind = L"SessionMoved"; break;
+    }
+    const DefSound::CSession& session = change.session;
+    std::wstring line = L"{";
+    AddMember(line, L"Event", kind);
+    AddMember(line, L"ID", session.id);
+    AddRawMember(line, L"ProcessId", std::to_wstring(session.processId));
+    AddMember(line, L"Process", session.process);
+    AddMember(line, L"Name", session.name);
+    AddMember(line, L"EndpointID", session.endpointId);
+    AddMember(line, L"Flow", FlowText(session.flow));
+    const wchar_t* state = DefSound::SessionStateName(session.state);
+    AddMember(line, L"State", state != nullptr ? state : L"");
+    AddVolume(line, session.volume.level, session.volume.muted);
     return line + L"}";
 }
 

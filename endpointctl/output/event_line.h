@@ -7,6 +7,7 @@
 #include "defsound/default_endpoint.h"
 #include "defsound/endpoint_event.h"
 #include "defsound/endpoint_watch.h"
+#include "defsound/session_watch.h"
 
 // {"Event" : "Ready"}
 std::wstring ReadyLine();
@@ -15,6 +16,12 @@ std::wstring ReadyLine();
 // for DefaultChanged, "State" (the single-state text) for StateChanged, or
 // "Volume" (a percentage, as volume writes it) and "Muted" for VolumeChanged}
 std::wstring EventLine(const DefSound::CEndpointEvent& event, const DefSound::CEndpointIdentity& endpoint);
+
+// {"Event" : "SessionAdded", "SessionRemoved", "SessionVolumeChanged" or
+// "SessionMoved", then the session's fields as sessions lists them, Index
+// left out: "ID", "ProcessId", "Process", "Name", "EndpointID", "Flow",
+// "State", "Volume" and "Muted"}
+std::wstring SessionEventLine(const DefSound::CSessionChange& change);
 
 // {"Event" : "Default", "ID" : ..., "Name" : ..., "Flow" : ..., "Role" : ...,
 // then "Volume" and "Muted" when the endpoint is active}; an empty ID and

@@ -7,6 +7,8 @@
 
 #include "com_object.h"
 #include "objects.h"
+#include "registrations.h"
+#include "session_notifiers.h"
 
 namespace platform {
 
@@ -103,11 +105,21 @@ public:
     HRESULT STDMETHODCALLTYPE SetIconPath(LPCWSTR, const GUID*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetGroupingParam(GUID*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetGroupingParam(const GUID*, const GUID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE RegisterAudioSessionNotification(CoreAudio::IAudioSessionEvents*) override {
-        return E_NOTIMPL;
+    HRESULT STDMETHODCALLTYPE RegisterAudioSessionNotification(CoreAudio::IAudioSessionEvents* events) override {
+        if (events == nullptr) return E_POINTER;
+        if (const auto fault = session_.Fault("IAudioSessionControl::RegisterAudioSessionNotification")) return fault->hr;
+        return Guarded([&] {
+            // Told against the values this control reports, so that a change
+            // made since it was read is told too.
+            AudioSession seen = session_.Get();
+            seen.level = level_;
+            seen.muted = muted_;
+            return notifiers_.Add(session_.device.session.system, std::make_shared<SessionEventsNotifier>(std::move(seen), events));
+        });
     }
-    HRESULT STDMETHODCALLTYPE UnregisterAudioSessionNotification(CoreAudio::IAudioSessionEvents*) override {
-        return E_NOTIMPL;
+    HRESULT STDMETHODCALLTYPE UnregisterAudioSessionNotification(CoreAudio::IAudioSessionEvents* events) override {
+        if (events == nullptr) return E_POINTER;
+        return notifiers_.Remove(events);
     }
     HRESULT STDMETHODCALLTYPE SetDuckingPreference(BOOL) override { return E_NOTIMPL; }
 
@@ -143,6 +155,7 @@ private:
     AudioSessionRef session_;
     float level_;
     bool muted_;
+    Registrations notifiers_;
 };
 
 }  // namespace

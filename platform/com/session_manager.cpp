@@ -5,6 +5,8 @@
 
 #include "com_object.h"
 #include "objects.h"
+#include "registrations.h"
+#include "session_notifiers.h"
 
 namespace platform {
 
@@ -96,11 +98,17 @@ public:
     HRESULT STDMETHODCALLTYPE GetSimpleAudioVolume(const GUID*, DWORD, CoreAudio::ISimpleAudioVolume**) override {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE RegisterSessionNotification(CoreAudio::IAudioSessionNotification*) override {
-        return E_NOTIMPL;
+    HRESULT STDMETHODCALLTYPE RegisterSessionNotification(CoreAudio::IAudioSessionNotification* notification) override {
+        if (notification == nullptr) return E_POINTER;
+        if (const auto fault = device_.Fault("IAudioSessionManager2::RegisterSessionNotification")) return fault->hr;
+        return Guarded([&] {
+            return notifiers_.Add(device_.session.system,
+                                  std::make_shared<SessionCreationNotifier>(device_, notification));
+        });
     }
-    HRESULT STDMETHODCALLTYPE UnregisterSessionNotification(CoreAudio::IAudioSessionNotification*) override {
-        return E_NOTIMPL;
+    HRESULT STDMETHODCALLTYPE UnregisterSessionNotification(CoreAudio::IAudioSessionNotification* notification) override {
+        if (notification == nullptr) return E_POINTER;
+        return notifiers_.Remove(notification);
     }
     HRESULT STDMETHODCALLTYPE RegisterDuckNotification(LPCWSTR, CoreAudio::IAudioVolumeDuckNotification*) override {
         return E_NOTIMPL;
@@ -111,6 +119,7 @@ public:
 
 private:
     DeviceRef device_;
+    Registrations notifiers_;
 };
 
 }  // namespace

@@ -74,6 +74,13 @@ HRESULT SharedSubscription::AddLocked(std::shared_ptr<ChangeRecipient> recipient
         if (FAILED(hr)) return hr;
         baseline_ = std::move(baseline);
     }
+    if (recipient->FollowsSessions()) {
+        std::vector<AudioSession> sessions;
+        const HRESULT hr = Guarded([&] { return system_->ReadSessions(std::wstring_view(), sessions); });
+        if (FAILED(hr)) return hr;
+        TellingScope telling(telling_);
+        recipient->TellSessions(sessions);
+    }
     recipients_.push_back(recipient);
     TellingScope telling(telling_);
     for (auto untold = untold_.begin(); untold != untold_.end();) {
@@ -210,6 +217,18 @@ void SharedSubscription::TellLocked(Snapshot&& current) {
         else
             untold_.insert_or_assign(change.id, change);
     }
+    TellSessionsLocked(parties);
+}
+
+void SharedSubscription::TellSessionsLocked(const std::vector<std::shared_ptr<ChangeRecipient>>& parties) {
+    const auto follows = [this](const auto& party) { return Registered(party.get()) && party->FollowsSessions(); };
+    if (std::none_of(parties.begin(), parties.end(), follows)) return;
+    // A failed read tells nothing: each party keeps the sessions it last
+    // saw, and the next change is told against them.
+    std::vector<AudioSession> sessions;
+    if (FAILED(system_->ReadSessions(std::wstring_view(), sessions))) return;
+    for (const auto& party : parties)
+        if (follows(party)) party->TellSessions(sessions);
 }
 
 void SharedSubscription::Lost(HRESULT hr) {

@@ -1,7 +1,7 @@
 // The one subscription to the backend's changes that every registered
-// endpoint client and volume callback of the process is told from: one
-// snapshot read and one comparison per change, whatever the number of
-// parties, on a thread of the backend's, one change at a time.
+// endpoint client, volume callback and session notification of the process
+// is told from: one snapshot read and one comparison per change, whatever the
+// number of parties, on a thread of the backend's, one change at a time.
 #pragma once
 
 #include <atomic>
@@ -68,6 +68,9 @@ private:
     // With mutex_ held: tells every party what changed from the baseline to
     // `current`, which becomes the baseline.
     void TellLocked(Snapshot&& current);
+    // With mutex_ held, while telling: reads the sessions once for the
+    // parties among `parties` that follow them, and tells them.
+    void TellSessionsLocked(const std::vector<std::shared_ptr<ChangeRecipient>>& parties);
     // With mutex_ held: takes the baseline held, or reads the first.
     HRESULT AddLocked(std::shared_ptr<ChangeRecipient> recipient);
     bool RecallLocked(const std::wstring& id, Endpoint& endpoint) const;

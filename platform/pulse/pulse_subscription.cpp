@@ -15,8 +15,11 @@ namespace platform::pulse {
 
 namespace {
 
+// The streams' events too, for the sessions: they change no endpoint, so a
+// party that follows only the endpoints is told nothing of them.
 constexpr auto kServerEvents = static_cast<pa_subscription_mask_t>(
-    PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
+    PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER |
+    PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT);
 
 void OnSubscribed(pa_context*, int success, void* data) {
     if (!success) static_cast<Request*>(data)->FailWithServerError("the audio server refused the subscription");

@@ -1,5 +1,5 @@
-// The server's own word of changes: a subscription to its sink, source and
-// server events on the process's one connection, told to the listener from a
+// The server's own word of changes: a subscription to its sink, source,
+// stream and server events on the process's one connection, told to the listener from a
 // thread of its own. No polling: the thread sleeps until the server speaks.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 namespace platform::pulse {
 
-// Tells `listener` of every burst of sink, source and server events (a new
+// Tells `listener` of every burst of sink, source, stream and server events (a new
 // default among them), with the endpoints read after it, and of the
 // connection's end as the loss of the server. Says on standard error why it
 // cannot subscribe.

@@ -1,0 +1,153 @@
+#include "defsound/session_watch.h"
+
+#include <atomic>
+#include <set>
+
+#include "core_audio/identifiers.h"
+#include "defsound/session_visit.h"
+
+namespace DefSound {
+
+// Called on the audio system's threads, for every endpoint and session: it
+// only takes note, as the session interfaces ask.
+class SessionCallback final : public CoreAudio::IAudioSessionNotification, public CoreAudio::IAudioSessionEvents {
+public:
+    explicit SessionCallback(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        if (IsEqualGUID(iid, CoreAudio::kIidUnknown) || IsEqualGUID(iid, CoreAudio::kIidAudioSessionNotification)) {
+            *object = static_cast<CoreAudio::IAudioSessionNotification*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (IsEqualGUID(iid, CoreAudio::kIidAudioSessionEvents)) {
+            *object = static_cast<CoreAudio::IAudioSessionEvents*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT STDMETHODCALLTYPE OnSessionCreated(CoreAudio::IAudioSessionControl*) override { return Note(); }
+    HRESULT STDMETHODCALLTYPE OnDisplayNameChanged(LPCWSTR, const GUID*) override { return Note(); }
+    HRESULT STDMETHODCALLTYPE OnIconPathChanged(LPCWSTR, const GUID*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnSimpleVolumeChanged(float, BOOL, const GUID*) override { return Note(); }
+    HRESULT STDMETHODCALLTYPE OnChannelVolumeChanged(DWORD, float[], DWORD, const GUID*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnGroupingParamChanged(const GUID*, const GUID*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnStateChanged(CoreAudio::AudioSessionState) override { return Note(); }
+    HRESULT STDMETHODCALLTYPE OnSessionDisconnected(CoreAudio::AudioSessionDisconnectReason) override {
+        return Note();
+    }
+
+private:
+    ~SessionCallback() = default;
+
+    HRESULT Note() {
+        changed_();
+        return S_OK;
+    }
+
+    std::atomic<ULONG> references_{1};
+    std::function<void()> changed_;
+};
+
+struct CSessionWatch::Registered {
+    Registered() = default;
+    Registered(const Registered&) = delete;
+    Registered& operator=(const Registered&) = delete;
+    ~Registered() {
+        if (manager) manager->UnregisterSessionNotification(callback);
+        if (control) control->UnregisterAudioSessionNotification(callback);
+    }
+
+    SessionCallback* callback = nullptr;  // not ours: the watch holds it
+    ComPtr<CoreAudio::IAudioSessionManager2> manager;  // set once registered
+    ComPtr<CoreAudio::IAudioSessionControl2> control;  // set once registered
+};
+
+CSessionWatch::CSessionWatch(std::function<void()> changed) : callback_(new SessionCallback(std::move(changed))) {}
+
+CSessionWatch::~CSessionWatch() {
+    // Unregistered before the callback goes.
+    sessions_.clear();
+    managers_.clear();
+    callback_->Release();
+}
+
+void CSessionWatch::Start() { last_ = List(); }
+
+std::vector<CSession> CSessionWatch::List() {
+    ComPtr<IMMDeviceEnumerator> enumerator = NewSessionsEnumerator();
+    std::vector<CSession> sessions;
+    std::set<std::wstring> endpoints;
+    std::set<std::wstring> ids;
+    const ManagerVisitor onManager = [&](const ComPtr<CoreAudio::IAudioSessionManager2>& manager,
+                                         const std::wstring& id) {
+        endpoints.insert(id);
+        if (managers_.count(id) > 0) return;
+        // A manager that will not register is asked again at the next listing.
+        if (FAILED(manager->RegisterSessionNotification(callback_))) return;
+        auto added = std::make_unique<Registered>();
+        added->callback = callback_;
+        manager.Get()->AddRef();
+        *added->manager.Put() = manager.Get();
+        managers_[id] = std::move(added);
+    };
+    const SessionVisitor onSession = [&](SessionHandle& session) {
+        ids.insert(session.record.id);
+        if (sessions_.count(session.record.id) == 0 &&
+            SUCCEEDED(session.control->RegisterAudioSessionNotification(callback_))) {
+            auto added = std::make_unique<Registered>();
+            added->callback = callback_;
+            added->control = std::move(session.control);
+            sessions_[session.record.id] = std::move(added);
+        }
+        sessions.push_back(std::move(session.record));
+    };
+    VisitActiveSessions(*enumerator.Get(), Flow::All, onSession, onManager);
+    // What has gone needs no word any more.
+    for (auto it = managers_.begin(); it != managers_.end();)
+        it = endpoints.count(it->first) > 0 ? std::next(it) : managers_.erase(it);
+    for (auto it = sessions_.begin(); it != sessions_.end();)
+        it = ids.count(it->first) > 0 ? std::next(it) : sessions_.erase(it);
+    return sessions;
+}
+
+std::vector<CSessionChange> CSessionWatch::Changes() {
+    std::vector<CSession> now;
+    try {
+        now = List();
+    } catch (const CError&) {
+        return {};
+    }
+    std::map<std::wstring, const CSession*> before;
+    for (const CSession& session : last_) before[session.id] = &session;
+    std::vector<CSessionChange> changes;
+    for (const CSession& session : now) {
+        const auto found = before.find(session.id);
+        if (found == before.end()) {
+            changes.push_back({CSessionChange::Kind::Added, session});
+            continue;
+        }
+        const CSession& was = *found->second;
+        before.erase(found);
+        if (was.endpointId != session.endpointId)
+            changes.push_back({CSessionChange::Kind::Moved, session});
+        else if (was.volume.level != session.volume.level || was.volume.muted != session.volume.muted)
+            changes.push_back({CSessionChange::Kind::VolumeChanged, session});
+    }
+    for (const CSession& session : last_)
+        if (before.count(session.id) > 0) changes.push_back({CSessionChange::Kind::Removed, session});
+    last_ = std::move(now);
+    return changes;
+}
+
+}  // namespace DefSound
