@@ -270,3 +270,39 @@ def test_streams_that_end_while_the_command_runs(endpointctl, streams):
     finally:
         churn.kill()
         churn.wait()
+
+
+@pytest.mark.parametrize("client", ["pacat", "pw-cat"])
+def test_watch_sessions_tells_a_stream_that_starts_changes_and_ends(endpointctl, streams, watch, server_kind,
+                                                                    client):
+    if client == "pw-cat" and server_kind != "pipewire":
+        pytest.skip("pw-cat needs a PipeWire server")
+    running = watch(streams.pulse, "--sessions", "--events", "SessionAdded,SessionVolumeChanged,SessionRemoved")
+    player = streams.play("speakers", "Watched") if client == "pacat" else streams.play_pipewire("speakers", "Watched")
+    # PipeWire may show a new stream at level 0 before it sets its level,
+    # which is told as a change of its own; and a stream may start corked, a
+    # state that changes without a line. So the level and the state are
+    # compared with the listing only after the server has settled them.
+    def unsettled(line):
+        return {k: v for k, v in line.items() if k not in ("State", "Volume")}
+
+    added = running.line()
+    listed = sessions(endpointctl, streams.pulse, "--id", added["ID"])
+    assert unsettled(added) == {"Event": "SessionAdded", **unsettled({k: listed[0][k] for k in FIELDS})}
+    assert added["EndpointID"] == "speakers"
+    settled = {**added, "Volume": listed[0]["Volume"], "State": listed[0]["State"]}
+
+    def next_change():
+        """The next line, past those of the server settling the new stream's level."""
+        line = running.line()
+        while unsettled(line) == unsettled({**settled, "Event": "SessionVolumeChanged"}) and line["Volume"] != 25:
+            line = running.line()
+        return line
+
+    sessions(endpointctl, streams.pulse, "--id", added["ID"], "--set", "25")
+    assert next_change() == {**settled, "Event": "SessionVolumeChanged", "Volume": 25}
+    sessions(endpointctl, streams.pulse, "--id", added["ID"], "--mute", "true")
+    assert running.line() == {**settled, "Event": "SessionVolumeChanged", "Volume": 25, "Muted": True}
+    streams.stop(player)
+    removed = running.line()
+    assert removed == {**settled, "Event": "SessionRemoved", "Volume": 25, "Muted": True}
