@@ -82,9 +82,14 @@ CSessionWatch::~CSessionWatch() {
     callback_->Release();
 }
 
-void CSessionWatch::Start() { last_ = List(); }
+void CSessionWatch::Start() { last_ = List(true); }
 
-std::vector<CSession> CSessionWatch::List() {
+std::vector<CSession> CSessionWatch::List(bool strict) {
+    // Not strict: one that will not register is asked again at the next listing.
+    const auto registered = [strict](HRESULT hr, const wchar_t* call) {
+        if (FAILED(hr) && strict) throw CError(CallFailedMessage(call, L"(...)"), hr, 0);
+        return SUCCEEDED(hr);
+    };
     ComPtr<IMMDeviceEnumerator> enumerator = NewSessionsEnumerator();
     std::vector<CSession> sessions;
     std::set<std::wstring> endpoints;
@@ -93,8 +98,9 @@ std::vector<CSession> CSessionWatch::List() {
                                          const std::wstring& id) {
         endpoints.insert(id);
         if (managers_.count(id) > 0) return;
-        // A manager that will not register is asked again at the next listing.
-        if (FAILED(manager->RegisterSessionNotification(callback_))) return;
+        if (!registered(manager->RegisterSessionNotification(callback_),
+                        L"IAudioSessionManager2::RegisterSessionNotification"))
+            return;
         auto added = std::make_unique<Registered>();
         added->callback = callback_;
         manager.Get()->AddRef();
@@ -104,7 +110,8 @@ std::vector<CSession> CSessionWatch::List() {
     const SessionVisitor onSession = [&](SessionHandle& session) {
         ids.insert(session.record.id);
         if (sessions_.count(session.record.id) == 0 &&
-            SUCCEEDED(session.control->RegisterAudioSessionNotification(callback_))) {
+            registered(session.control->RegisterAudioSessionNotification(callback_),
+                       L"IAudioSessionControl::RegisterAudioSessionNotification")) {
             auto added = std::make_unique<Registered>();
             added->callback = callback_;
             added->control = std::move(session.control);
@@ -124,7 +131,7 @@ std::vector<CSession> CSessionWatch::List() {
 std::vector<CSessionChange> CSessionWatch::Changes() {
     std::vector<CSession> now;
     try {
-        now = List();
+        now = List(false);
     } catch (const CError&) {
         return {};
     }

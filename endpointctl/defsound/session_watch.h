@@ -32,7 +32,8 @@ public:
     CSessionWatch(const CSessionWatch&) = delete;
     CSessionWatch& operator=(const CSessionWatch&) = delete;
 
-    // Lists the sessions and registers for their changes. Throws CError.
+    // Lists the sessions and registers for their changes. Throws CError,
+    // also when a registration fails.
     void Start();
 
     // Lists the sessions again, registers on the endpoints and sessions new
@@ -42,8 +43,9 @@ public:
     std::vector<CSessionChange> Changes();
 
 private:
-    // Lists the sessions, registering as it goes; throws CError.
-    std::vector<CSession> List();
+    // Lists the sessions, registering as it goes; throws CError. `strict`:
+    // a registration that fails throws too.
+    std::vector<CSession> List(bool strict);
 
     struct Registered;  // one manager's or session's registration
 

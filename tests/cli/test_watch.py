@@ -277,3 +277,98 @@ def test_a_change_lost_in_an_event_queue_overflow_is_still_told(sim, machine, tm
         finally:
             running.process.send_signal(signal.SIGCONT)
         assert running.finish(timeout=20) == (0, [SPEAKERS_AT_42], "")
+
+
+# --- watch --sessions -------------------------------------------------------------
+
+SESSION_MACHINE = pathlib.Path(__file__).parent / "machines" / "sessions.json"
+
+
+def session_line(kind, session_id, **changed):
+    """The line of `kind` for a session of the sessions machine, with `changed` fields as they are now."""
+    session = next(s for s in json.loads(SESSION_MACHINE.read_text(encoding="utf-8"))["sessions"]
+                   if s["id"] == session_id)
+    endpoint = session["endpoint"]
+    return {"Event": kind, "ID": session_id, "ProcessId": session["processId"], "Process": session["process"],
+            "Name": session["name"], "EndpointID": endpoint,
+            "Flow": "Capture" if endpoint == "microphone" else "Render", "State": session.get("state", "Active"),
+            "Volume": session.get("volume", 100), "Muted": session.get("muted", False), **changed}
+
+
+def session(session_id):
+    return lambda m: next(s for s in m["sessions"] if s["id"] == session_id)
+
+
+NEW_SESSION = {"id": "s-game", "endpoint": "headset", "processId": 31, "process": "game", "name": "Game"}
+
+
+@pytest.mark.parametrize("change, line", [
+    pytest.param(lambda m: m["sessions"].append(NEW_SESSION),
+                 {"Event": "SessionAdded", "ID": "s-game", "ProcessId": 31, "Process": "game", "Name": "Game",
+                  "EndpointID": "headset", "Flow": "Render", "State": "Active", "Volume": 100, "Muted": False},
+                 id="added"),
+    pytest.param(lambda m: m["sessions"].remove(session("s-browser")(m)), session_line("SessionRemoved", "s-browser"),
+                 id="removed"),
+    pytest.param(lambda m: session("s-recorder")(m).update(volume=12.5),
+                 session_line("SessionVolumeChanged", "s-recorder", Volume=12.5), id="level"),
+    pytest.param(lambda m: session("s-music")(m).update(muted=True),
+                 session_line("SessionVolumeChanged", "s-music", Muted=True), id="mute"),
+    pytest.param(lambda m: session("s-music")(m).update(endpoint="headset"),
+                 session_line("SessionMoved", "s-music", EndpointID="headset"), id="moved"),
+])
+def test_sessions_change_in_the_machine_file(tmp_path, change, line):
+    machine = tmp_path / "machine.json"
+    machine.write_text(SESSION_MACHINE.read_text(encoding="utf-8"), encoding="utf-8")
+    with start_watch(tmp_path, machine, "--sessions", "--count", "1") as running:
+        running.ready()
+        replace_machine(machine, change)
+        assert running.finish() == (0, [line], "")
+
+
+def test_sessions_moved_by_another_run_and_filtered_by_flow(sim, tmp_path):
+    machine = tmp_path / "machine.json"
+    machine.write_text(SESSION_MACHINE.read_text(encoding="utf-8"), encoding="utf-8")
+    with start_watch(tmp_path, machine, "--sessions", "--flow", "Render", "--events", "SessionMoved",
+                     "--count", "1") as running:
+        running.ready()
+        assert sim(machine, "sessions", "--id", "s-recorder", "--set", "10").status == 0
+        assert sim(machine, "sessions", "--id", "s-music", "--set", "10").status == 0
+        assert sim(machine, "sessions", "--id", "s-music", "--move-to", "headset").status == 0
+        assert running.finish() == (0, [session_line("SessionMoved", "s-music", EndpointID="headset", Volume=10)],
+                                    "")
+
+
+def test_without_sessions_no_session_line(tmp_path, sim):
+    machine = tmp_path / "machine.json"
+    machine.write_text(SESSION_MACHINE.read_text(encoding="utf-8"), encoding="utf-8")
+    with start_watch(tmp_path, machine, "--count", "1") as running:
+        running.ready()
+        replace_machine(machine, lambda m: m["sessions"].append(NEW_SESSION))
+        assert sim(machine, "sessions", "--id", "s-music", "--set", "10", "--move-to", "headset").status == 0
+        assert sim(machine, "volume", "--id", "speakers", "--set", "42").status == 0
+        assert running.finish() == (0, [event("VolumeChanged", "speakers", "Speakers", "Render", Volume=42,
+                                              Muted=False)], "")
+
+
+@pytest.mark.parametrize("options, status, message", [
+    pytest.param(["--sessions", "--events", "Default"], 105, "--events: Default is printed only with --default",
+                 id="default-event-with-sessions"),
+    pytest.param(["--events", "SessionAdded"], 105, "--events: SessionAdded is printed only with --sessions",
+                 id="session-event-without-sessions"),
+    pytest.param(["--sessions", "--default", "--flow", "Render"], 108, "--default excludes --sessions",
+                 id="sessions-with-default"),
+])
+def test_sessions_usage_errors(sim, options, status, message):
+    run = sim("sessions.json", "watch", *options)
+    assert (run.status, run.stdout) == (status, b"")
+    assert run.err.endswith(HINT)
+    if message is not None:
+        assert run.err == message + "\n" + HINT
+
+
+def test_session_registration_fault_ends_the_run(sim):
+    machine = json.loads(SESSION_MACHINE.read_text(encoding="utf-8"))
+    machine["faults"] = [{"call": "IAudioSessionControl::RegisterAudioSessionNotification", "hr": "0x80070005"}]
+    run = sim(machine, "watch", "--sessions", "--timeout", "0")
+    assert (run.status, run.stdout) == (1, b"")
+    assert run.err == "ERROR: Call IAudioSessionControl::RegisterAudioSessionNotification(...) failed (0x80070005)\n"
