@@ -98,9 +98,10 @@ std::vector<CSession> CSessionWatch::List(bool strict) {
                                          const std::wstring& id) {
         endpoints.insert(id);
         if (managers_.count(id) > 0) return;
-        if (!registered(manager->RegisterSessionNotification(callback_),
-                        L"IAudioSessionManager2::RegisterSessionNotification"))
-            return;
+        const HRESULT hr = manager->RegisterSessionNotification(callback_);
+        // Wine's session manager offers no notifications (E_NOTIMPL), as it
+        // lists no sessions: there is nothing to watch on it.
+        if (hr == E_NOTIMPL || !registered(hr, L"IAudioSessionManager2::RegisterSessionNotification")) return;
         auto added = std::make_unique<Registered>();
         added->callback = callback_;
         manager.Get()->AddRef();

@@ -93,3 +93,13 @@ def test_watch_default_starts_with_the_default_output(endpointctl, wine):
     assert line == {"Event": "Default", "ID": volume["ID"], "Name": volume["Name"], "Flow": "Render",
                     "Role": "Multimedia", "Volume": volume["Volume"], "Muted": volume["Muted"]}
     assert default.endswith("}\r\n")
+
+
+def test_watch_sessions_starts_and_ends_on_its_timeout(endpointctl, wine):
+    """Wine's session manager lists no sessions and offers no session
+    notifications: the watch starts all the same, and ends cleanly."""
+    wine.clear_trace()
+    run = endpointctl("watch", "--sessions", "--timeout", "1.5", "--count", "1")
+    assert (run.status, run.stderr) == (0, b"")
+    assert run.stdout.decode("utf-8") == READY
+    assert wine.trace() == "312"
