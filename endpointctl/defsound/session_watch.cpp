@@ -1,40 +1,20 @@
 #include "defsound/session_watch.h"
 
-#include <atomic>
 #include <set>
 
 #include "core_audio/identifiers.h"
+#include "defsound/callback_object.h"
 #include "defsound/session_visit.h"
 
 namespace DefSound {
 
 // Called on the audio system's threads, for every endpoint and session: it
 // only takes note, as the session interfaces ask.
-class SessionCallback final : public CoreAudio::IAudioSessionNotification, public CoreAudio::IAudioSessionEvents {
+class SessionCallback final
+    : public CallbackObject<Offer<CoreAudio::IAudioSessionNotification, CoreAudio::kIidAudioSessionNotification>,
+                            Offer<CoreAudio::IAudioSessionEvents, CoreAudio::kIidAudioSessionEvents>> {
 public:
     explicit SessionCallback(std::function<void()> changed) : changed_(std::move(changed)) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (IsEqualGUID(iid, CoreAudio::kIidUnknown) || IsEqualGUID(iid, CoreAudio::kIidAudioSessionNotification)) {
-            *object = static_cast<CoreAudio::IAudioSessionNotification*>(this);
-            AddRef();
-            return S_OK;
-        }
-        if (IsEqualGUID(iid, CoreAudio::kIidAudioSessionEvents)) {
-            *object = static_cast<CoreAudio::IAudioSessionEvents*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE OnSessionCreated(CoreAudio::IAudioSessionControl*) override { return Note(); }
     HRESULT STDMETHODCALLTYPE OnDisplayNameChanged(LPCWSTR, const GUID*) override { return Note(); }
@@ -48,14 +28,13 @@ public:
     }
 
 private:
-    ~SessionCallback() = default;
+    ~SessionCallback() override = default;
 
     HRESULT Note() {
         changed_();
         return S_OK;
     }
 
-    std::atomic<ULONG> references_{1};
     std::function<void()> changed_;
 };
 
