@@ -98,13 +98,15 @@ std::int32_t CommandSetDefault::Execute() {
     const std::wstring id = Utf8ToWide(deviceId);
     WriteTrace(Checkpoint::SetDefaultFinding);
     const DefSound::CDevice* device = FindDeviceById(list, id);
-    if (device == nullptr) {
+    // Not listed, or gone before it could be made the default.
+    if (device == nullptr || !ChangedUnlessGone([&] {
+            WriteTrace(Checkpoint::SetDefaultSetting);
+            device->SetDefault(role);
+        })) {
         WriteTrace(Checkpoint::SetDefaultIdNotFound);
         WriteDeviceNotFound(id);
         return 20;
     }
-    WriteTrace(Checkpoint::SetDefaultSetting);
-    device->SetDefault(role);
     WriteTrace(Checkpoint::SetDefaultDone);
     return 0;
 }
@@ -145,13 +147,15 @@ std::int32_t CommandSetDefault::SwitchDefault(const DefSound::CDeviceList& list)
         WarnOfAbsentIds(list, *amongIds);
     }
     const DefSound::CDevice* target = PickCycleTarget(*list.devices, role, *direction, amongIds);
-    if (target == nullptr) {
+    // None to switch to, or the one found gone before it could be switched to.
+    if (target == nullptr || !ChangedUnlessGone([&] {
+            WriteTrace(Checkpoint::SetDefaultCycleSetting);
+            target->SetDefault(role);
+        })) {
         WriteTrace(Checkpoint::SetDefaultCycleNoTarget);
         WriteNoDeviceToSwitchTo();
         return 20;
     }
-    WriteTrace(Checkpoint::SetDefaultCycleSetting);
-    target->SetDefault(role);
     WriteTrace(Checkpoint::SetDefaultCycleDone);
     return 0;
 }

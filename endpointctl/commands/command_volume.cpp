@@ -157,7 +157,9 @@ std::int32_t CommandVolume::Execute() {
     if (selection.index) {
         const std::size_t index = *selection.index;
         WriteTrace(Checkpoint::VolumeApplyingToOne);
-        const DefSound::CVolume volume = DefSound::ApplyVolume(devices[index], change);
+        DefSound::CVolume volume;
+        if (!ChangedUnlessGone([&] { volume = DefSound::ApplyVolume(devices[index], change); }))
+            return SelectionGone(selector, kVolumeCheckpoints).notFoundStatus;
         formatter->BeginOutput(true);
         WriteVolumeRecord(devices[index], index, volume, fields, *formatter);
         formatter->EndOutput();
@@ -167,8 +169,11 @@ std::int32_t CommandVolume::Execute() {
         WriteTrace(Checkpoint::VolumeReadingAll);
         std::vector<std::pair<std::size_t, DefSound::CVolume>> records;
         for (std::size_t i = 0; i < devices.size(); ++i) {
-            if (devices[i].state == DefSound::StateActive)
-                records.emplace_back(i, DefSound::ApplyVolume(devices[i], {}));
+            if (devices[i].state != DefSound::StateActive) continue;
+            // One gone since the listing is left out, as a later listing would.
+            DefSound::CVolume volume;
+            if (ChangedUnlessGone([&] { volume = DefSound::ApplyVolume(devices[i], {}); }))
+                records.emplace_back(i, volume);
         }
         if (records.empty()) {
             WriteTrace(Checkpoint::VolumeNoneActive);

@@ -5,9 +5,24 @@
 #include <string>
 
 #include "defsound/device.h"
+#include "defsound/errors.h"
 
 // The first record whose ID equals `id` exactly (letter case counts), or null.
 const DefSound::CDevice* FindDeviceById(const DefSound::CDeviceList& list, const std::wstring& id);
+
+// Runs `change` on an endpoint taken from a listing: false when the endpoint
+// was gone by then, which the caller reports as not found, as if it had not
+// been listed. Every other failure passes on.
+template <class Change>
+bool ChangedUnlessGone(Change&& change) {
+    try {
+        change();
+        return true;
+    } catch (const DefSound::CError& error) {
+        if (error.code != DefSound::kEndpointNotFound) throw;
+        return false;
+    }
+}
 
 // "ERROR: Device with ID '<id>' not found." on the wide standard error.
 void WriteDeviceNotFound(const std::wstring& id);

@@ -1,5 +1,6 @@
 #include "machine_update.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -105,30 +106,56 @@ HRESULT UpdateVisibility(Machine& machine, std::size_t index, bool visible) {
     });
 }
 
-HRESULT UpdateLevel(Machine& machine, std::size_t index, float level) {
-    // Hundredths of a percent, so that the file holds 33.33 rather than the
-    // float's 33.33000183105469; a whole number stays whole.
+namespace {
+
+// Sets the level of endpoint `found` of `current`, written in percent with
+// at most two decimals: the file holds 33.33 rather than the float's
+// 33.33000183105469, and a whole number stays whole.
+Outcome SetLevelIn(Machine& current, std::size_t found, float level) {
     const auto hundredths = static_cast<std::int64_t>(std::llround(static_cast<double>(level) * 10000.0));
+    Endpoint& endpoint = current.endpoints[found];
+    if (std::llround(static_cast<double>(endpoint.level) * 10000.0) == hundredths) return Outcome::AlreadySo;
+    nlohmann::ordered_json& volume = current.document["endpoints"][found]["volume"];
+    if (hundredths % 100 == 0)
+        volume = hundredths / 100;
+    else
+        volume = static_cast<double>(hundredths) / 100.0;
+    endpoint.level = static_cast<float>(static_cast<double>(hundredths) / 10000.0);
+    return Outcome::Changed;
+}
+
+Outcome SetMuteIn(Machine& current, std::size_t found, bool muted) {
+    Endpoint& endpoint = current.endpoints[found];
+    if (endpoint.muted == muted) return Outcome::AlreadySo;
+    current.document["endpoints"][found]["muted"] = muted;
+    endpoint.muted = muted;
+    return Outcome::Changed;
+}
+
+}  // namespace
+
+HRESULT UpdateLevel(Machine& machine, std::size_t index, float level) {
+    return ChangeEndpoint(machine, index,
+                          [&](Machine& current, std::size_t found) { return SetLevelIn(current, found, level); });
+}
+
+HRESULT UpdateLevelBy(Machine& machine, std::size_t index, float delta) {
+    // From the level in the file under its lock, not the one this run read
+    // before: concurrent changes add up.
     return ChangeEndpoint(machine, index, [&](Machine& current, std::size_t found) {
-        Endpoint& endpoint = current.endpoints[found];
-        if (std::llround(static_cast<double>(endpoint.level) * 10000.0) == hundredths) return Outcome::AlreadySo;
-        nlohmann::ordered_json& volume = current.document["endpoints"][found]["volume"];
-        if (hundredths % 100 == 0)
-            volume = hundredths / 100;
-        else
-            volume = static_cast<double>(hundredths) / 100.0;
-        endpoint.level = static_cast<float>(static_cast<double>(hundredths) / 10000.0);
-        return Outcome::Changed;
+        const float level = std::clamp(current.endpoints[found].level + delta, 0.0f, 1.0f);
+        return SetLevelIn(current, found, level);
     });
 }
 
 HRESULT UpdateMute(Machine& machine, std::size_t index, bool muted) {
+    return ChangeEndpoint(machine, index,
+                          [&](Machine& current, std::size_t found) { return SetMuteIn(current, found, muted); });
+}
+
+HRESULT ToggleMute(Machine& machine, std::size_t index) {
     return ChangeEndpoint(machine, index, [&](Machine& current, std::size_t found) {
-        Endpoint& endpoint = current.endpoints[found];
-        if (endpoint.muted == muted) return Outcome::AlreadySo;
-        current.document["endpoints"][found]["muted"] = muted;
-        endpoint.muted = muted;
-        return Outcome::Changed;
+        return SetMuteIn(current, found, !current.endpoints[found].muted);
     });
 }
 

@@ -22,4 +22,9 @@ HRESULT UpdateVisibility(Machine& machine, std::size_t index, bool visible);
 HRESULT UpdateLevel(Machine& machine, std::size_t index, float level);
 HRESULT UpdateMute(Machine& machine, std::size_t index, bool muted);
 
+// The level changed by `delta` (kept within 0.0 to 1.0) and the mute turned
+// over, each worked out from the file as it is under the lock.
+HRESULT UpdateLevelBy(Machine& machine, std::size_t index, float delta);
+HRESULT ToggleMute(Machine& machine, std::size_t index);
+
 }  // namespace sim

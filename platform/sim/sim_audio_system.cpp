@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "machine_fault_hook.h"
 #include "machine_source.h"
@@ -90,16 +91,26 @@ public:
 
     HRESULT SetEndpointLevel(std::wstring_view id, EDataFlow flow, float level) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto index = machine_->FindEndpoint(id);
-        if (!index || machine_->endpoints[*index].flow != flow) return kNotFound;
-        return UpdateLevel(*machine_, *index, level);
+        const auto index = FindEndpoint(id, flow);
+        return index ? UpdateLevel(*machine_, *index, level) : kNotFound;
     }
 
     HRESULT SetEndpointMute(std::wstring_view id, EDataFlow flow, bool muted) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto index = machine_->FindEndpoint(id);
-        if (!index || machine_->endpoints[*index].flow != flow) return kNotFound;
-        return UpdateMute(*machine_, *index, muted);
+        const auto index = FindEndpoint(id, flow);
+        return index ? UpdateMute(*machine_, *index, muted) : kNotFound;
+    }
+
+    HRESULT ChangeEndpointLevel(std::wstring_view id, EDataFlow flow, float delta) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto index = FindEndpoint(id, flow);
+        return index ? UpdateLevelBy(*machine_, *index, delta) : kNotFound;
+    }
+
+    HRESULT ToggleEndpointMute(std::wstring_view id, EDataFlow flow) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto index = FindEndpoint(id, flow);
+        return index ? ToggleMute(*machine_, *index) : kNotFound;
     }
 
     HRESULT Subscribe(platform::ChangeListener& listener,
@@ -114,6 +125,13 @@ public:
     const platform::FaultHook* Faults() const override { return &faults_; }
 
 private:
+    // Under mutex_.
+    std::optional<std::size_t> FindEndpoint(std::wstring_view id, EDataFlow flow) const {
+        const auto index = machine_->FindEndpoint(id);
+        if (!index || machine_->endpoints[*index].flow != flow) return std::nullopt;
+        return index;
+    }
+
     // Reads the file again when the watch sees it change, before the
     // listener looks; a file that cannot be read now tells nothing, and the
     // next change is told against the machine last read.

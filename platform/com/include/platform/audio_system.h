@@ -115,6 +115,14 @@ public:
     virtual HRESULT SetEndpointMute(std::wstring_view /*id*/, EDataFlow /*flow*/, bool /*muted*/) {
         return E_NOTIMPL;
     }
+    // The same changes made relative to the values as the backend keeps them
+    // at that moment, so that concurrent changes all count: `delta` added to
+    // the level (kept within 0.0 and 1.0), the mute turned over. E_NOTIMPL
+    // leaves the caller to read and set.
+    virtual HRESULT ChangeEndpointLevel(std::wstring_view /*id*/, EDataFlow /*flow*/, float /*delta*/) {
+        return E_NOTIMPL;
+    }
+    virtual HRESULT ToggleEndpointMute(std::wstring_view /*id*/, EDataFlow /*flow*/) { return E_NOTIMPL; }
 
     // Starts telling `listener`, which outlives `subscription`, of changes.
     // Every change made after this returns is told; one made while it runs
