@@ -113,13 +113,9 @@ def test_a_full_fifo_and_a_stop_request_end_the_run_at_once(run_with_stdout, tmp
         status, stderr = finish(process, timeout=10)
     finally:
         os.close(reader)
-    if command.startswith("watch"):
-        # watch takes the request and says what it left unwritten.
-        assert status == OUTPUT_FAILED
-        assert MESSAGE.fullmatch(stderr), stderr
-    else:
-        # The others end as the signal ends any program.
-        assert status == -signal.SIGTERM
+    # The request ends the wait; the run says what it left unwritten.
+    assert status == OUTPUT_FAILED
+    assert stderr == "ERROR: Standard output could not be written in full: stopped while the reader took no more\n"
     assert re.fullmatch(r"\d+", trace())
 
 
