@@ -1,0 +1,24 @@
+// How the endpoint layer judges the result of a COM call.
+#pragma once
+
+#include <cstdint>
+
+#include "core_audio/com_api.h"
+#include "defsound/errors.h"
+
+namespace DefSound {
+
+// A call that reports success but leaves its interface null has failed too.
+// The holder is read here, after the call in the first argument has filled
+// it: the order in which arguments are evaluated is unspecified.
+template <class Holder>
+HRESULT Checked(HRESULT hr, const Holder& result) {
+    return SUCCEEDED(hr) && result.Get() == nullptr ? E_POINTER : hr;
+}
+
+// Throws the CError of a failed `call`, with its trace code.
+inline void ThrowIfFailed(HRESULT hr, const wchar_t* call, std::int32_t traceCode) {
+    if (FAILED(hr)) throw CError(CallFailedMessage(call, L"(...)"), hr, traceCode);
+}
+
+}  // namespace DefSound
