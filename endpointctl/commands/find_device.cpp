@@ -18,13 +18,16 @@ void WriteDeviceNotFound(const std::wstring& id) {
     err.EndLine();
 }
 
-void WriteRoleLookupFailures(const DefSound::CDeviceList& list) {
+DefSound::CDeviceList LoadDeviceList(DefSound::StateMask stateMask, DefSound::Flow flow) {
+    DefSound::CDeviceList list(stateMask, flow);
+    list.Load();
     for (const DefSound::Role role : list.failedRoleLookups) {
         WideOutput& err = StandardError();
         err.Write(L"Can't get default device for role: ");
         err.Write(DefSound::DescriptorOf(role).name);
         err.EndLine();
     }
+    return list;
 }
 
 void WriteNoDeviceToSwitchTo() {
