@@ -237,3 +237,43 @@ def test_events_keeps_the_kinds_named(sim, machine, watch, options, first):
     assert sim(machine, "volume", "--id", HEADSET, "--set", "50").status == 0
     status, lines, err = running.finish()
     assert (status, [line["Event"] for line in lines], err) == (0, [first], "")
+
+
+def start_watch(tmp_path, machine_path, *args):
+    temp = tmp_path / "watch-temp-own"
+    temp.mkdir(exist_ok=True)
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TMPDIR": str(temp), "ENDPOINTCTL_SIM": str(machine_path)}
+    return WatchProcess(sim_binary(), ["watch", *args], env)
+
+
+SPEAKERS_AT_42 = event("VolumeChanged", SPEAKERS, "Speakers (USB Audio)", "Render", Volume=42, Muted=False)
+
+
+@pytest.mark.parametrize("changed_through", ["link", "file"])
+def test_a_machine_named_through_a_symbolic_link(sim, tmp_path, changed_through):
+    # The writes go to the folder of the file the link points to.
+    real = tmp_path / "real"
+    real.mkdir()
+    (real / "machine.json").write_text(json.dumps(basic_machine()), encoding="utf-8")
+    links = tmp_path / "links"
+    links.mkdir()
+    (links / "machine.json").symlink_to(real / "machine.json")
+    with start_watch(tmp_path, links / "machine.json", "--count", "1") as running:
+        running.ready()
+        changed = links / "machine.json" if changed_through == "link" else real / "machine.json"
+        assert sim(changed, "volume", "--id", SPEAKERS, "--set", "42").status == 0
+        assert running.finish() == (0, [SPEAKERS_AT_42], "")
+
+
+def test_a_change_lost_in_an_event_queue_overflow_is_still_told(sim, machine, tmp_path):
+    limit = int(pathlib.Path("/proc/sys/fs/inotify/max_queued_events").read_text())
+    with start_watch(tmp_path, machine, "--count", "1") as running:
+        running.ready()
+        running.process.send_signal(signal.SIGSTOP)
+        try:
+            for i in range(limit + 1000):  # each file closed after writing is one event in the folder
+                (tmp_path / f"crowd-{i}").write_bytes(b"")
+            assert sim(machine, "volume", "--id", SPEAKERS, "--set", "42").status == 0
+        finally:
+            running.process.send_signal(signal.SIGCONT)
+        assert running.finish(timeout=20) == (0, [SPEAKERS_AT_42], "")
