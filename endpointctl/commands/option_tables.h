@@ -14,6 +14,7 @@ extern const std::map<std::string, std::int32_t> StateValues;
 extern const std::map<std::string, std::int32_t> FormatValues;
 extern const std::map<std::string, std::int32_t> FieldValues;
 extern const std::map<std::string, std::int32_t> VolumeFieldValues;
+extern const std::map<std::string, std::int32_t> SessionFieldValues;
 
 // The kinds of line `watch` prints, as bits, for --events.
 enum WatchEventKind : std::int32_t {

@@ -2,10 +2,10 @@
 #include <string>
 #include <utility>
 
+#include "defsound/com_checks.h"
 #include "defsound/com_create.h"
 #include "core_audio/identifiers.h"
 #include "defsound/com_ptr.h"
-#include "defsound/call_checks.h"
 #include "defsound/checkpoints.h"
 #include "defsound/com_values.h"
 #include "defsound/device.h"

@@ -11,6 +11,7 @@
 #include "pulse_mapping.h"
 #include "pulse_read.h"
 #include "pulse_report.h"
+#include "pulse_sessions.h"
 #include "pulse_set_default.h"
 #include "pulse_subscription.h"
 #include "pulse_volume.h"
@@ -109,7 +110,40 @@ public:
         return FromVolume(SetServerMute(*Current(), EncodeUtf8(id), flow, muted, error), error);
     }
 
+    HRESULT ReadSessions(std::wstring_view endpointId, std::vector<AudioSession>& sessions) override {
+        std::string error;
+        if (!ReadServerSessions(*Current(), EncodeUtf8(endpointId), sessions, error)) return Reported(error);
+        return S_OK;
+    }
+
+    HRESULT SetSessionLevel(std::wstring_view id, float level) override {
+        std::string error;
+        return FromSessionChange(SetServerSessionLevel(*Current(), id, level, error), error);
+    }
+
+    HRESULT SetSessionMute(std::wstring_view id, bool muted) override {
+        std::string error;
+        return FromSessionChange(SetServerSessionMute(*Current(), id, muted, error), error);
+    }
+
+    HRESULT MoveSession(std::wstring_view id, std::wstring_view endpointId) override {
+        std::string error;
+        return FromSessionChange(MoveServerSession(*Current(), id, EncodeUtf8(endpointId), error), error);
+    }
+
 private:
+    static HRESULT FromSessionChange(SessionChangeResult result, const std::string& error) {
+        switch (result) {
+            case SessionChangeResult::Done:
+                return S_OK;
+            case SessionChangeResult::NotFound:
+                return kNotFound;
+            case SessionChangeResult::Failed:
+                break;
+        }
+        return Reported(error);
+    }
+
     static HRESULT FromVolume(SetVolumeResult result, const std::string& error) {
         switch (result) {
             case SetVolumeResult::Done:

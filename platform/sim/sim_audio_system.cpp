@@ -113,6 +113,41 @@ public:
         return index ? ToggleMute(*machine_, *index) : kNotFound;
     }
 
+    HRESULT ReadSessions(std::wstring_view endpointId, std::vector<platform::AudioSession>& sessions) override {
+        sessions.clear();
+        // In endpoint order, as Windows lists them endpoint by endpoint.
+        for (std::size_t endpoint = 0; endpoint < machine_->endpoints.size(); ++endpoint) {
+            const Endpoint& owner = machine_->endpoints[endpoint];
+            if (!endpointId.empty() && owner.id != endpointId) continue;
+            for (const AudioSession& session : machine_->sessions) {
+                if (session.endpoint != endpoint) continue;
+                platform::AudioSession& copy = sessions.emplace_back();
+                copy.id = session.id;
+                copy.endpointId = owner.id;
+                copy.flow = owner.flow;
+                copy.processId = session.processId;
+                copy.processName = session.process;
+                copy.displayName = session.name;
+                copy.iconPath = session.iconPath;
+                copy.state = session.state;
+                copy.systemSounds = session.systemSounds;
+                copy.level = session.level;
+                copy.muted = session.muted;
+            }
+        }
+        return S_OK;
+    }
+
+    HRESULT SetSessionLevel(std::wstring_view id, float level) override {
+        return UpdateSessionLevel(*machine_, id, level);
+    }
+
+    HRESULT SetSessionMute(std::wstring_view id, bool muted) override { return UpdateSessionMute(*machine_, id, muted); }
+
+    HRESULT MoveSession(std::wstring_view id, std::wstring_view endpointId) override {
+        return UpdateSessionEndpoint(*machine_, id, endpointId);
+    }
+
     HRESULT Subscribe(platform::ChangeListener& listener,
                       std::unique_ptr<platform::Subscription>& subscription) override {
         auto reloading = std::make_unique<ReloadingWatch>(*this, listener);

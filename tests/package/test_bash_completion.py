@@ -89,8 +89,9 @@ def test_bash_completion_loads_it_on_demand(installed, tmp_path):
 
 
 CASES = {
-    "subcommands": (["s"], ["setdefault", "setvisibility"]),
-    "subcommand after the help flag": (["-h", ""], ["get", "setdefault", "setvisibility", "volume", "watch"]),
+    "subcommands": (["s"], ["sessions", "setdefault", "setvisibility"]),
+    "subcommand after the help flag": (["-h", ""], ["get", "sessions", "setdefault", "setvisibility", "volume",
+                                                    "watch"]),
     "top-level options": (["-"], ["--help", "-h"]),
     "get options by prefix": (["get", "--f"], ["--fields", "--flow", "--format"]),
     "setdefault flows have no All": (["setdefault", "--flow", ""], ["Capture", "Render"]),
@@ -115,6 +116,9 @@ CASES = {
     "mute": (["volume", "--index", "0", "--mute", ""], ["false", "true"]),
     "no names for a level": (["volume", "--index", "0", "--set", ""], []),
     "a value is not a subcommand": (["--help", "get", "--flow", "Render", "--fo"], ["--format"]),
+    "sessions options by prefix": (["sessions", "--process", "x", "--m"], ["--move-to", "--mute"]),
+    "sessions fields": (["sessions", "--fields", "Process"], ["Process", "ProcessId"]),
+    "sessions flows": (["sessions", "--flow", ""], ["All", "Capture", "Render"]),
 }
 
 
@@ -154,7 +158,11 @@ ENDPOINTS = [
 @pytest.fixture
 def machine(tmp_path):
     path = tmp_path / "machine.json"
-    path.write_text(json.dumps({"endpoints": [{"id": i, "flow": f, "state": 1} for i, f in ENDPOINTS]}))
+    path.write_text(json.dumps({
+        "endpoints": [{"id": i, "flow": f, "state": 1} for i, f in ENDPOINTS],
+        "sessions": [{"id": "s-music", "endpoint": "speakers", "processId": 10, "process": "Music Player.exe"},
+                     {"id": "s-music-2", "endpoint": WINDOWS_ID, "processId": 10, "process": "Music Player.exe"},
+                     {"id": "s-rec", "endpoint": "mic one", "processId": 20, "process": "recorder"}]}))
     return {"ENDPOINTCTL_SIM": str(path)}
 
 
@@ -173,6 +181,12 @@ ID_CASES = {
     "after =": (["setvisibility", "--id", "=", "{"], [WINDOWS_ID]),
     "inside quotes": (["get", "--id", "'mic "], ["mic one"]),
     "escaped by readline": (["get", "--id", r"\{0.0"], [WINDOWS_ID]),
+    "sessions --process: each process once": (["sessions", "--process", ""], ["Music Player.exe", "recorder"]),
+    "sessions --process: the flow given": (["sessions", "--flow", "Capture", "--process", ""], ["recorder"]),
+    "sessions --id: the sessions'": (["sessions", "--id", "s-m"], ["s-music", "s-music-2"]),
+    "sessions --move-to: endpoints": (["sessions", "--process", "x", "--move-to", "s"], ["speakers"]),
+    "sessions --endpoint: the flow given": (["sessions", "--flow", "Capture", "--endpoint", "mic"],
+                                            ["mic one", "microphone"]),
 }
 
 

@@ -1,4 +1,4 @@
-// How the endpoint layer judges the result of a COM call.
+// How the endpoint layer turns a failed COM call into its error.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,6 @@ HRESULT Checked(HRESULT hr, const Holder& result) {
     return SUCCEEDED(hr) && result.Get() == nullptr ? E_POINTER : hr;
 }
 
-// Throws the CError of a failed `call`, with its trace code.
 inline void ThrowIfFailed(HRESULT hr, const wchar_t* call, std::int32_t traceCode) {
     if (FAILED(hr)) throw CError(CallFailedMessage(call, L"(...)"), hr, traceCode);
 }
