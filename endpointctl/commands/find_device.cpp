@@ -10,21 +10,33 @@ const DefSound::CDevice* FindDeviceById(const DefSound::CDeviceList& list, const
     return nullptr;
 }
 
-void WriteDeviceNotFound(const std::wstring& id) {
+namespace {
+
+// A line on standard error that quotes an ID: "<before>'<id>'<after>".
+void WriteLineQuotingId(const wchar_t* before, const std::wstring& id, const wchar_t* after) {
     WideOutput& err = StandardError();
-    err.Write(L"ERROR: Device with ID '");
+    err.Write(before);
+    err.Write(L"'");
     err.Write(id);
-    err.Write(L"' not found.");
+    err.Write(L"'");
+    err.Write(after);
     err.EndLine();
 }
 
-void WriteRoleLookupFailures(const DefSound::CDeviceList& list) {
+}  // namespace
+
+void WriteDeviceNotFound(const std::wstring& id) { WriteLineQuotingId(L"ERROR: Device with ID ", id, L" not found."); }
+
+DefSound::CDeviceList LoadDeviceList(DefSound::StateMask stateMask, DefSound::Flow flow) {
+    DefSound::CDeviceList list(stateMask, flow);
+    list.Load();
     for (const DefSound::Role role : list.failedRoleLookups) {
         WideOutput& err = StandardError();
         err.Write(L"Can't get default device for role: ");
         err.Write(DefSound::DescriptorOf(role).name);
         err.EndLine();
     }
+    return list;
 }
 
 void WriteNoDeviceToSwitchTo() {
@@ -34,9 +46,5 @@ void WriteNoDeviceToSwitchTo() {
 }
 
 void WriteAmongIdNotFound(const std::wstring& id) {
-    WideOutput& err = StandardError();
-    err.Write(L"WARNING: Device with ID '");
-    err.Write(id);
-    err.Write(L"' not found; skipped.");
-    err.EndLine();
+    WriteLineQuotingId(L"WARNING: Device with ID ", id, L" not found; skipped.");
 }
