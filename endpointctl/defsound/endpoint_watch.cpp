@@ -76,8 +76,7 @@ private:
 // into the audio system, which the notification interface forbids. Off
 // Windows it also hears that the audio system went away.
 class NotificationClient final
-    : public CallbackObject<Offer<IMMNotificationClient, CoreAudio::kIidMMNotificationClient>,
-                            Offer<CoreAudio::IAudioSystemLossListener, CoreAudio::kIidAudioSystemLossListener>> {
+    : public CallbackObject<IMMNotificationClient, CoreAudio::IAudioSystemLossListener> {
 public:
     explicit NotificationClient(std::shared_ptr<EventQueue> queue) : queue_(std::move(queue)) {}
 
@@ -110,7 +109,13 @@ public:
     }
 
 private:
-    ~NotificationClient() override = default;
+    void* Find(REFIID iid) override {
+        if (IsEqualGUID(iid, CoreAudio::kIidUnknown) || IsEqualGUID(iid, CoreAudio::kIidMMNotificationClient))
+            return static_cast<IMMNotificationClient*>(this);
+        if (IsEqualGUID(iid, CoreAudio::kIidAudioSystemLossListener))
+            return static_cast<CoreAudio::IAudioSystemLossListener*>(this);
+        return nullptr;
+    }
 
     static CEndpointEvent Make(EventKind kind, LPCWSTR id) {
         CEndpointEvent event;
@@ -124,8 +129,7 @@ private:
 
 // Called on the audio system's threads for one endpoint's level and mute:
 // like the notification client, it only queues.
-class VolumeCallback final
-    : public CallbackObject<Offer<CoreAudio::IAudioEndpointVolumeCallback, CoreAudio::kIidAudioEndpointVolumeCallback>> {
+class VolumeCallback final : public CallbackObject<CoreAudio::IAudioEndpointVolumeCallback> {
 public:
     VolumeCallback(std::shared_ptr<EventQueue> queue, std::wstring id) : queue_(std::move(queue)), id_(std::move(id)) {}
 
@@ -141,7 +145,11 @@ public:
     }
 
 private:
-    ~VolumeCallback() override = default;
+    void* Find(REFIID iid) override {
+        if (IsEqualGUID(iid, CoreAudio::kIidUnknown) || IsEqualGUID(iid, CoreAudio::kIidAudioEndpointVolumeCallback))
+            return static_cast<CoreAudio::IAudioEndpointVolumeCallback*>(this);
+        return nullptr;
+    }
 
     std::shared_ptr<EventQueue> queue_;
     std::wstring id_;

@@ -11,8 +11,7 @@ namespace DefSound {
 // Called on the audio system's threads, for every endpoint and session: it
 // only takes note, as the session interfaces ask.
 class SessionCallback final
-    : public CallbackObject<Offer<CoreAudio::IAudioSessionNotification, CoreAudio::kIidAudioSessionNotification>,
-                            Offer<CoreAudio::IAudioSessionEvents, CoreAudio::kIidAudioSessionEvents>> {
+    : public CallbackObject<CoreAudio::IAudioSessionNotification, CoreAudio::IAudioSessionEvents> {
 public:
     explicit SessionCallback(std::function<void()> changed) : changed_(std::move(changed)) {}
 
@@ -28,7 +27,13 @@ public:
     }
 
 private:
-    ~SessionCallback() override = default;
+    void* Find(REFIID iid) override {
+        if (IsEqualGUID(iid, CoreAudio::kIidUnknown) || IsEqualGUID(iid, CoreAudio::kIidAudioSessionNotification))
+            return static_cast<CoreAudio::IAudioSessionNotification*>(this);
+        if (IsEqualGUID(iid, CoreAudio::kIidAudioSessionEvents))
+            return static_cast<CoreAudio::IAudioSessionEvents*>(this);
+        return nullptr;
+    }
 
     HRESULT Note() {
         changed_();
