@@ -58,8 +58,11 @@ public:
     // this event); an empty name and no flow for one never seen.
     CEndpointIdentity Identify(const std::wstring& id, bool refresh);
 
-    // The volume callbacks registered now: one for each active endpoint seen.
+    // The volume callbacks registered now, and the endpoints whose names are
+    // kept: what a watch holds grows with the endpoints there are, never
+    // with those that came and went.
     std::size_t WatchedVolumes() const { return volumes_.size(); }
+    std::size_t RememberedEndpoints() const { return seen_.size(); }
 
 private:
     // Name and flow of every endpoint, from one listing.

@@ -2,8 +2,10 @@
 // One per process, over one connection: every COM object of the process
 // reads and changes through it, and each read asks only for what its caller
 // needs.
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/audio_system.h"
 #include "platform/utf8.h"
@@ -36,6 +38,9 @@ HRESULT FromRead(ReadResult result, const std::string& error) {
     return Reported(error);
 }
 
+// Tries in all, 10 ms apart and doubling: 1.3 s at most.
+constexpr int kConnectAttempts = 8;
+
 class PulseAudioSystem final : public AudioSystem {
 public:
     // Connects anew when there is no connection or it has ended, as each
@@ -44,11 +49,22 @@ public:
     HRESULT Open() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (connection_ && !connection_->Broken()) return S_OK;
-        auto connection = std::make_shared<Connection>();
-        std::string error;
-        if (!connection->Connect(error)) return Reported(error);
-        connection_ = std::move(connection);
-        return S_OK;
+        // A server whose queue of new connections is full (many clients
+        // starting at once) turns one away as if none listened: asked again
+        // a moment later, it takes it. A server that is not there is told
+        // after the last try.
+        std::chrono::milliseconds pause{10};
+        for (int attempt = 1;; ++attempt) {
+            auto connection = std::make_shared<Connection>();
+            std::string error;
+            if (connection->Connect(error)) {
+                connection_ = std::move(connection);
+                return S_OK;
+            }
+            if (!connection->Refused() || attempt == kConnectAttempts) return Reported(error);
+            std::this_thread::sleep_for(pause);
+            pause *= 2;
+        }
     }
 
     HRESULT ReadEndpoints(EDataFlow flow, platform::Snapshot& snapshot) override {
