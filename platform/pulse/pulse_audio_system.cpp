@@ -26,16 +26,13 @@ HRESULT Reported(const std::string& error) {
     return E_FAIL;
 }
 
-HRESULT FromRead(ReadResult result, const std::string& error) {
-    switch (result) {
-        case ReadResult::Found:
-            return S_OK;
-        case ReadResult::NotFound:
-            return kNotFound;
-        case ReadResult::Failed:
-            break;
-    }
-    return Reported(error);
+// What a read or a change came to: found or done, no such endpoint, or a
+// failure said on standard error.
+template <class Result>
+HRESULT Outcome(Result result, const std::string& error) {
+    if (result == Result::NotFound) return kNotFound;
+    if (result == Result::Failed) return Reported(error);
+    return S_OK;
 }
 
 // Tries in all, 10 ms apart and doubling: 1.3 s at most.
@@ -82,7 +79,7 @@ public:
         std::string error;
         const ReadResult result = ReadServerDefault(*Current(), flow, server, error);
         if (result == ReadResult::Found) endpoint = EndpointToPlatform(server);
-        return FromRead(result, error);
+        return Outcome(result, error);
     }
 
     HRESULT ReadEndpoint(std::wstring_view id, platform::Endpoint& endpoint) override {
@@ -90,22 +87,14 @@ public:
         std::string error;
         const ReadResult result = ReadServerEndpoint(*Current(), EncodeUtf8(id), server, error);
         if (result == ReadResult::Found) endpoint = EndpointToPlatform(server);
-        return FromRead(result, error);
+        return Outcome(result, error);
     }
 
     // The server keeps one default sink and one default source, so this sets
     // that whatever the role.
     HRESULT SetDefaultEndpoint(std::wstring_view id, ERole) override {
         std::string error;
-        switch (SetServerDefault(*Current(), EncodeUtf8(id), error)) {
-            case SetDefaultResult::Done:
-                return S_OK;
-            case SetDefaultResult::NotFound:
-                return kNotFound;
-            case SetDefaultResult::Failed:
-                break;
-        }
-        return Reported(error);
+        return Outcome(SetServerDefault(*Current(), EncodeUtf8(id), error), error);
     }
 
     // The server has no notion of hidden devices.
@@ -117,27 +106,15 @@ public:
 
     HRESULT SetEndpointLevel(std::wstring_view id, EDataFlow flow, float level) override {
         std::string error;
-        return FromVolume(SetServerLevel(*Current(), EncodeUtf8(id), flow, level, error), error);
+        return Outcome(SetServerLevel(*Current(), EncodeUtf8(id), flow, level, error), error);
     }
 
     HRESULT SetEndpointMute(std::wstring_view id, EDataFlow flow, bool muted) override {
         std::string error;
-        return FromVolume(SetServerMute(*Current(), EncodeUtf8(id), flow, muted, error), error);
+        return Outcome(SetServerMute(*Current(), EncodeUtf8(id), flow, muted, error), error);
     }
 
 private:
-    static HRESULT FromVolume(SetVolumeResult result, const std::string& error) {
-        switch (result) {
-            case SetVolumeResult::Done:
-                return S_OK;
-            case SetVolumeResult::NotFound:
-                return kNotFound;
-            case SetVolumeResult::Failed:
-                break;
-        }
-        return Reported(error);
-    }
-
     std::shared_ptr<Connection> Current() {
         std::lock_guard<std::mutex> lock(mutex_);
         return connection_;
