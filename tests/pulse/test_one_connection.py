@@ -32,6 +32,11 @@ def traced(trace, *args):
     return ["strace", "-f", "-qq", "-e", "trace=connect", "-o", str(trace), endpointctl_binary(), *args]
 
 
+def traced_environment(tmp_path, server):
+    # A sanitized build's leak check cannot run under a tracer.
+    return {**client_environment(tmp_path, server.env), "ASAN_OPTIONS": "detect_leaks=0"}
+
+
 def server_connections(trace, server):
     """The connects to the server's socket in an strace log."""
     socket = server.env["PULSE_SERVER"].removeprefix("unix:")
@@ -43,7 +48,7 @@ def server_connections(trace, server):
 def test_a_command_opens_one_connection(devices, tmp_path, args):
     trace = tmp_path / "connect.trace"
     process = subprocess.Popen(traced(trace, *args), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, env=client_environment(tmp_path, devices.env))
+                               stderr=subprocess.PIPE, env=traced_environment(tmp_path, devices))
     run = finish(process)
     assert (run.status, run.err) == (0, "")
     assert server_connections(trace, devices) == 1
@@ -54,7 +59,7 @@ def test_a_watch_opens_one_connection_through_loads_and_level_changes(devices, t
     # Ends by itself (a traced run killed early would leave its tracee running).
     command = traced(trace, "watch", "--count", "8", "--flow", "Render", "--timeout", "20")
     seen = []
-    with WatchProcess(command[0], command[1:], client_environment(tmp_path, devices.env)) as running:
+    with WatchProcess(command[0], command[1:], traced_environment(tmp_path, devices)) as running:
         running.ready()
         for number in range(2):
             handle = devices.add_sink(f"new{number}", f"New {number}")
