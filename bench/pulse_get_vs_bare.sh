@@ -42,7 +42,7 @@ no_trace_build="$build-no-trace"
 build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")"
 cmake -S "$root" -B "$no_trace_build" -G Ninja -DCMAKE_BUILD_TYPE="${build_type:-RelWithDebInfo}" \
   -DENDPOINTCTL_TESTS=OFF -DENDPOINTCTL_TRACE_SOURCES="$root/bench/no_trace.cpp" >/dev/null
-cmake --build "$no_trace_build" --parallel 2 --target endpointctl >/dev/null
+cmake --build "$no_trace_build" --parallel "$(nproc)" --target endpointctl >/dev/null
 no_trace="$no_trace_build/endpointctl/endpointctl"
 
 address="$("$root/scripts/pulse-test-server.sh" start "$server")"

@@ -20,5 +20,5 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$build" \
   -DPORTAUDIO_WINDOWS_ROOT="$cache/portaudio-windows/current" \
   "$@" >/dev/null
-cmake --build "$build" --parallel 2
+cmake --build "$build" --parallel "$(nproc)"
 echo "build-windows: $build/endpointctl.exe $build/orvane.exe"

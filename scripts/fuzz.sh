@@ -18,7 +18,7 @@ esac
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DENDPOINTCTL_FUZZ=ON -DENDPOINTCTL_TESTS=OFF -DENDPOINTCTL_WERROR=ON >/dev/null
-cmake --build "$build" --parallel 2 --target "${target}_fuzz"
+cmake --build "$build" --parallel "$(nproc)" --target "${target}_fuzz"
 
 # New inputs go to a corpus in the build folder; the seeds in the repo stay as they are.
 corpus="$build/corpus/$target"

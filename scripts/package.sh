@@ -20,4 +20,8 @@ fi
 
 # CPack's working folder is of no use once the packages are made.
 rm -rf "$output/_CPack_Packages"
-ls -1 "$output"/*.deb "$output"/*.zip 2>/dev/null | sed 's/^/package: /'
+# Without the Windows build there is no zip, and that is no failure.
+shopt -s nullglob
+for package in "$output"/*.deb "$output"/*.zip; do
+  echo "package: $package"
+done

@@ -18,37 +18,13 @@
 # process that started it (the caller of "start") is gone.
 set -euo pipefail
 
-readonly start_timeout_seconds=10 # the server must answer within this
-readonly stop_timeout_tenths=50
-
-die() {
-  echo "pipewire-test-server: $*" >&2
-  exit 1
-}
-
-usage() {
-  echo "usage: $0 start|stop DIR" >&2
-  exit 2
-}
-
-(($# == 2)) || usage
-action="$1"
-[[ -n "$2" ]] || usage
-dir="$(realpath -m -- "$2")"
-socket="$dir/native"
+server_name=pipewire-test-server
+server_title="the PipeWire server"
+socket_names=(native bus runtime/pipewire-0)
+log_name=pipewire.log
+source "$(dirname -- "$(realpath -- "$0")")/test-server-common.sh"
 leader_script="$dir/servers.sh"
 pid_file="$dir/servers.pid"
-log_file="$dir/pipewire.log"
-
-# A Unix socket path has to fit in sun_path (108 bytes with its zero).
-((${#dir} + 20 < 108)) || die "folder path too long for its sockets: $dir"
-
-client_env=(
-  env -u DISPLAY
-  PULSE_SERVER="unix:$socket"
-  PULSE_CLIENTCONFIG="$dir/client.conf"
-  PULSE_RUNTIME_PATH="$dir/runtime"
-)
 
 # Prints the pid of this folder's group leader when it is alive.
 running_pid() {
@@ -97,10 +73,7 @@ context.modules = [
     }
 ]
 EOF
-  cat >"$dir/client.conf" <<EOF
-autospawn = no
-cookie-file = $dir/cookie
-EOF
+  write_client_config
   # Each process waits for the one before it, within the start timeout.
   cat >"$leader_script" <<EOF
 # Started by pipewire-test-server.sh as leader of a new process group.
@@ -134,28 +107,15 @@ EOF
 }
 
 start() {
-  if pid="$(running_pid)"; then
-    die "a server already runs for $dir (pid $pid); stop it first"
-  fi
-  if [[ -e "$socket" && ! -S "$socket" ]]; then
-    die "$socket is in the way: it is not a socket"
-  fi
+  check_start
   rm -f "$socket" "$dir/bus" "$pid_file" "$dir/pipewire-pulse.pid"
   rm -rf "$dir/runtime"
   : >"$log_file"
-  local deadline=$((${EPOCHREALTIME%.*} + start_timeout_seconds))
   owner=$PPID
   write_config
   setsid bash "$leader_script" </dev/null >>"$log_file" 2>&1 &
   echo $! >"$pid_file"
-  until server_answers; do
-    if ! running_pid >/dev/null || ((${EPOCHREALTIME%.*} >= deadline)); then
-      stop_server
-      die "the PipeWire server did not answer within ${start_timeout_seconds} s; its log ($log_file):"$'\n'"$(tail -n 20 "$log_file")"
-    fi
-    sleep 0.1
-  done
-  echo "PULSE_SERVER=unix:$socket"
+  await_answer
 }
 
 # Only sockets: whatever else has these names is not ours.
@@ -191,14 +151,4 @@ stop_server() {
   rm -f "$pid_file" "$dir/pipewire-pulse.pid"
 }
 
-case "$action" in
-  start)
-    mkdir -p -- "$dir"
-    start
-    ;;
-  stop)
-    [[ -d "$dir" ]] || exit 0
-    stop_server
-    ;;
-  *) usage ;;
-esac
+run_action

@@ -12,29 +12,14 @@
 #   runtime/      (PULSE_RUNTIME_PATH)
 set -euo pipefail
 
-readonly start_timeout_seconds=10 # the server must answer within this
-readonly stop_timeout_tenths=50
-
-die() {
-  echo "pulse-test-server: $*" >&2
-  exit 1
-}
-
-usage() {
-  echo "usage: $0 start|stop DIR" >&2
-  exit 2
-}
-
-(($# == 2)) || usage
-action="$1"
-[[ -n "$2" ]] || usage
-dir="$(realpath -m -- "$2")"
-socket="$dir/native"
+server_name=pulse-test-server
+server_title=pulseaudio
+socket_names=(native)
+log_name=pulse.log
+source "$(dirname -- "$(realpath -- "$0")")/test-server-common.sh"
+self="$(realpath -- "$0")"
 pid_file="$dir/runtime/pid"
-log_file="$dir/pulse.log"
-
-# A Unix socket path has to fit in sun_path (108 bytes with its zero).
-((${#socket} < 108)) || die "socket path too long: $socket"
+watchdog_pid_file="$dir/watchdog.pid"
 
 # The server and its clients see only DIR; no D-Bus session, no X11.
 server_env=(
@@ -48,13 +33,6 @@ server_env=(
   PULSE_CLIENTCONFIG="$dir/client.conf"
   DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-session-bus"
 )
-client_env=(
-  env -u DISPLAY
-  PULSE_SERVER="unix:$socket"
-  PULSE_CLIENTCONFIG="$dir/client.conf"
-  PULSE_RUNTIME_PATH="$dir/runtime"
-)
-
 # Prints the pid of this folder's server when it is alive.
 running_pid() {
   [[ -r "$pid_file" ]] || return 1
@@ -94,23 +72,14 @@ high-priority = no
 # near 60 devices, short of what benchmarks load.
 rlimit-nofile = 4096
 EOF
-  cat >"$dir/client.conf" <<EOF
-autospawn = no
-cookie-file = $dir/cookie
-EOF
+  write_client_config
 }
 
 start() {
-  if pid="$(running_pid)"; then
-    die "a server already runs for $dir (pid $pid); stop it first"
-  fi
-  if [[ -e "$socket" && ! -S "$socket" ]]; then
-    die "$socket is in the way: it is not a socket"
-  fi
+  check_start
   rm -f "$socket" "$pid_file"
   write_config
   : >"$log_file"
-  local deadline=$((${EPOCHREALTIME%.*} + start_timeout_seconds))
   # As root, pulseaudio runs a per-user style daemon when told --system=no;
   # daemonizing detaches it from the caller's terminal and pipes.
   # The daemonizing parent returns once the server is set up; bounded too.
@@ -122,14 +91,34 @@ start() {
     stop_server
     die "pulseaudio did not start; its log ($log_file):"$'\n'"$(tail -n 20 "$log_file")"
   fi
-  until server_answers; do
-    if ((${EPOCHREALTIME%.*} >= deadline)); then
-      stop_server
-      die "pulseaudio did not answer within ${start_timeout_seconds} s; its log ($log_file):"$'\n'"$(tail -n 20 "$log_file")"
-    fi
-    sleep 0.1
-  done
-  echo "PULSE_SERVER=unix:$socket"
+  start_watchdog "$PPID" "$(running_pid)"
+  await_answer
+}
+
+# Should the caller die without stopping the server (a test run killed on a
+# timeout), the server is stopped all the same: a watchdog, detached like
+# the daemon, waits for the caller and stops the server once it is gone.
+start_watchdog() {
+  local owner="$1" server="$2"
+  setsid bash -c '
+    while kill -0 "$2" 2>/dev/null; do
+      if ! kill -0 "$1" 2>/dev/null; then exec "$3" stop "$4"; fi
+      sleep 1
+    done' watchdog "$owner" "$server" "$self" "$dir" </dev/null >>"$log_file" 2>&1 &
+  echo $! >"$watchdog_pid_file"
+}
+
+# The watchdog of a server stopped on purpose has nothing left to do.
+stop_watchdog() {
+  local pid
+  [[ -r "$watchdog_pid_file" ]] || return 0
+  pid="$(tr -dc 0-9 <"$watchdog_pid_file")"
+  rm -f "$watchdog_pid_file"
+  # Only our own watchdog, not a process that took its pid over, nor the
+  # watchdog that runs this very stop.
+  [[ -n "$pid" && "$pid" != "$$" && -r "/proc/$pid/cmdline" ]] || return 0
+  [[ "$(tr '\0' ' ' <"/proc/$pid/cmdline")" == *watchdog*"$dir"* ]] || return 0
+  kill -TERM "$pid" 2>/dev/null || true
 }
 
 # Only a socket: whatever else has that name is not ours.
@@ -141,6 +130,7 @@ remove_socket() {
 
 stop_server() {
   local pid waited
+  stop_watchdog
   if ! pid="$(running_pid)"; then
     remove_socket
     return 0
@@ -161,14 +151,4 @@ stop_server() {
   rm -f "$pid_file"
 }
 
-case "$action" in
-  start)
-    mkdir -p -- "$dir"
-    start
-    ;;
-  stop)
-    [[ -d "$dir" ]] || exit 0
-    stop_server
-    ;;
-  *) usage ;;
-esac
+run_action

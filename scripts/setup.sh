@@ -27,6 +27,7 @@ if ((${#missing[@]})); then
 fi
 
 # The Windows build has its own, longer set-up.
-if [[ -x "$here/setup-windows.sh" && "${ENDPOINTCTL_SKIP_WINDOWS:-0}" != 1 ]]; then
-  "$here/setup-windows.sh"
+# Run through bash, so that a lost run bit cannot skip it.
+if [[ "${ENDPOINTCTL_SKIP_WINDOWS:-0}" != 1 ]]; then
+  bash "$here/setup-windows.sh"
 fi

@@ -21,7 +21,12 @@ for target in machine_loader json_parse command_line; do
   scripts/fuzz.sh "$target" 60
 done
 
-if [[ -x scripts/test-windows.sh ]]; then
-  echo "== Windows build and tests under Wine"
-  scripts/test-windows.sh
+# Run through bash, so that a lost run bit cannot skip them; they fail the
+# run unless ENDPOINTCTL_SKIP_WINDOWS=1, and then the last line says so.
+echo "== Windows build and tests under Wine"
+bash scripts/test-windows.sh
+if [[ "${ENDPOINTCTL_SKIP_WINDOWS:-0}" == 1 ]]; then
+  echo "== done, WITHOUT the Windows build and tests (ENDPOINTCTL_SKIP_WINDOWS=1)"
+else
+  echo "== done, Windows included"
 fi

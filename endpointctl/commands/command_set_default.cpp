@@ -1,11 +1,15 @@
 #include "commands/command_set_default.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <CLI/CLI.hpp>
 
 #include "commands/find_device.h"
 #include "commands/option_tables.h"
 #include "defsound/default_cycle.h"
 #include "defsound/device.h"
+#include "defsound/errors.h"
 #include "defsound/trace.h"
 #include "text/text_conversion.h"
 
@@ -94,16 +98,45 @@ std::int32_t CommandSetDefault::Execute() {
     const std::wstring id = Utf8ToWide(deviceId);
     WriteTrace(Checkpoint::SetDefaultFinding);
     const DefSound::CDevice* device = FindDeviceById(list, id);
-    if (device == nullptr) {
+    // Not listed, or gone before it could be made the default.
+    if (device == nullptr || !ChangedUnlessGone([&] {
+            WriteTrace(Checkpoint::SetDefaultSetting);
+            device->SetDefault(role);
+        })) {
         WriteTrace(Checkpoint::SetDefaultIdNotFound);
         WriteDeviceNotFound(id);
         return 20;
     }
-    WriteTrace(Checkpoint::SetDefaultSetting);
-    device->SetDefault(role);
     WriteTrace(Checkpoint::SetDefaultDone);
     return 0;
 }
+
+namespace {
+
+// A mistyped ID in --among would otherwise change nothing without a word.
+// IDs present in another state or of the other flow are skipped quietly: a
+// headset may be unplugged, and a list may serve both flows.
+void WarnOfAbsentIds(const DefSound::CDeviceList& list, const std::vector<std::wstring>& among) {
+    std::optional<DefSound::CDeviceList> everyFlow;
+    std::vector<std::wstring> told;
+    for (const std::wstring& id : among) {
+        if (id.empty() || FindDeviceById(list, id) != nullptr) continue;
+        if (std::find(told.begin(), told.end(), id) != told.end()) continue;
+        if (!everyFlow) {
+            everyFlow.emplace(DefSound::kAllStates, DefSound::Flow::All);
+            try {
+                everyFlow->Load();
+            } catch (const DefSound::CError&) {
+                // Without the other flow's endpoints, absent from this flow is all that is known.
+            }
+        }
+        if (FindDeviceById(*everyFlow, id) != nullptr) continue;
+        told.push_back(id);
+        WriteAmongIdNotFound(id);
+    }
+}
+
+}  // namespace
 
 std::int32_t CommandSetDefault::SwitchDefault(const DefSound::CDeviceList& list) {
     WriteTrace(Checkpoint::SetDefaultCycleStarted);
@@ -111,15 +144,18 @@ std::int32_t CommandSetDefault::SwitchDefault(const DefSound::CDeviceList& list)
     if (amongGiven) {
         amongIds.emplace();
         for (const auto& id : among) amongIds->push_back(Utf8ToWide(id));
+        WarnOfAbsentIds(list, *amongIds);
     }
     const DefSound::CDevice* target = PickCycleTarget(*list.devices, role, *direction, amongIds);
-    if (target == nullptr) {
+    // None to switch to, or the one found gone before it could be switched to.
+    if (target == nullptr || !ChangedUnlessGone([&] {
+            WriteTrace(Checkpoint::SetDefaultCycleSetting);
+            target->SetDefault(role);
+        })) {
         WriteTrace(Checkpoint::SetDefaultCycleNoTarget);
         WriteNoDeviceToSwitchTo();
         return 20;
     }
-    WriteTrace(Checkpoint::SetDefaultCycleSetting);
-    target->SetDefault(role);
     WriteTrace(Checkpoint::SetDefaultCycleDone);
     return 0;
 }

@@ -39,12 +39,12 @@ std::int32_t CommandSetVisibility::Execute() {
     WriteTrace(Checkpoint::SetVisibilityFinding);
     const std::wstring id = Utf8ToWide(deviceId);
     const DefSound::CDevice* device = FindDeviceById(list, id);
-    if (device == nullptr) {
+    // Not listed, or gone before it could be shown or hidden.
+    if (device == nullptr || !ChangedUnlessGone([&] { device->SetVisibility(visible); })) {
         WriteTrace(Checkpoint::SetVisibilityIdNotFound);
         WriteDeviceNotFound(id);
         return 30;
     }
-    device->SetVisibility(visible);
     WriteTrace(Checkpoint::SetVisibilityDone);
     return 0;
 }

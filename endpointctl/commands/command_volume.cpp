@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "commands/find_device.h"
+#include "commands/level_options.h"
 #include "commands/option_tables.h"
 #include "commands/switch_option.h"
 #include "defsound/device.h"
@@ -26,42 +27,6 @@ const SelectorCheckpoints kVolumeCheckpoints = {
     Checkpoint::VolumeNoDefault,          Checkpoint::VolumeByIndex,          Checkpoint::VolumeIndexOutOfRange,
     Checkpoint::VolumeById,               Checkpoint::VolumeIdNotFound,       Checkpoint::VolumeByName,
     Checkpoint::VolumeNameNotFound};
-
-// Plain decimal text: digits with at most one point ("50", "12.5", ".5"),
-// after a sign when `withSign`. No exponent, no "nan" or "inf".
-bool IsDecimal(std::string_view text, bool withSign) {
-    if (withSign && !text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-    bool digit = false;
-    bool point = false;
-    for (char c : text) {
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digit;
-}
-
-CLI::Validator LevelText() {
-    return CLI::Validator(
-        [](std::string& value) -> std::string {
-            if (IsDecimal(value, false) && std::strtod(value.c_str(), nullptr) <= 100.0) return {};
-            return "Value " + value + " is not a level from 0 to 100";
-        },
-        "0 to 100");
-}
-
-CLI::Validator DeltaText() {
-    return CLI::Validator(
-        [](std::string& value) -> std::string {
-            if (IsDecimal(value, true)) return {};
-            return "Value " + value + " is not a change in percent, such as +5 or -10";
-        },
-        "+N or -N");
-}
 
 }  // namespace
 
@@ -96,19 +61,7 @@ void CommandVolume::Setup(CLI::App& app) {
     subcommand->parse_complete_callback([this] { RequireSelectorForSetting(); });
     WriteTrace(Checkpoint::VolumeSettingGroupAdded);
 
-    CLI::Option_group* formatting = subcommand->add_option_group("Formatting", "Output formatting options");
-    formatting->add_option("--format", format, "Output format. Default: \"Multiline\"")
-        ->type_name("ENUM")
-        ->transform(CLI::CheckedTransformer(FormatValues));
-    formatting
-        ->add_option("--fields", fields,
-                     "What fields to output, delimited by comma.\n"
-                     "Output all fields if option is not set.")
-        ->type_name("ENUM")
-        ->expected(1, CLI::detail::expected_max_vector_size)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->delimiter(',')
-        ->transform(CLI::CheckedTransformer(VolumeFieldValues));
+    AddFormattingGroup(*subcommand, format, fields, VolumeFieldValues);
     WriteTrace(Checkpoint::VolumeFormattingGroupAdded);
 }
 
@@ -157,7 +110,9 @@ std::int32_t CommandVolume::Execute() {
     if (selection.index) {
         const std::size_t index = *selection.index;
         WriteTrace(Checkpoint::VolumeApplyingToOne);
-        const DefSound::CVolume volume = DefSound::ApplyVolume(devices[index], change);
+        DefSound::CVolume volume;
+        if (!ChangedUnlessGone([&] { volume = DefSound::ApplyVolume(devices[index], change); }))
+            return SelectionGone(selector, kVolumeCheckpoints).notFoundStatus;
         formatter->BeginOutput(true);
         WriteVolumeRecord(devices[index], index, volume, fields, *formatter);
         formatter->EndOutput();
@@ -167,8 +122,11 @@ std::int32_t CommandVolume::Execute() {
         WriteTrace(Checkpoint::VolumeReadingAll);
         std::vector<std::pair<std::size_t, DefSound::CVolume>> records;
         for (std::size_t i = 0; i < devices.size(); ++i) {
-            if (devices[i].state == DefSound::StateActive)
-                records.emplace_back(i, DefSound::ApplyVolume(devices[i], {}));
+            if (devices[i].state != DefSound::StateActive) continue;
+            // One gone since the listing is left out, as a later listing would.
+            DefSound::CVolume volume;
+            if (ChangedUnlessGone([&] { volume = DefSound::ApplyVolume(devices[i], {}); }))
+                records.emplace_back(i, volume);
         }
         if (records.empty()) {
             WriteTrace(Checkpoint::VolumeNoneActive);

@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "commands/default_follower.h"
 #include "commands/option_tables.h"
 #include "defsound/endpoint_watch.h"
 #include "defsound/errors.h"
@@ -54,7 +55,8 @@ void CommandWatch::Setup(CLI::App& app) {
         "Print a JSON line for every change of audio devices until stopped (Ctrl+C).\n"
         "The first line, {\"Event\" : \"Ready\"}, says that changes from now on are seen.");
     WriteTrace(Checkpoint::WatchSubcommandAdded);
-    subcommand
+    CLI::Option* flowOption =
+        subcommand
         ->add_option("--flow", flow,
                      "Report only changes of devices of this flow.\n"
                      "If not specified, reports changes for all flow types.")
@@ -68,6 +70,48 @@ void CommandWatch::Setup(CLI::App& app) {
         ->type_name("SECONDS")
         ->check(Seconds());
     WriteTrace(Checkpoint::WatchTimeoutOptionAdded);
+    CLI::Option* defaultFlag =
+        subcommand
+            ->add_flag("--default", followDefault,
+                       "Follow the default device of --flow (Render or Capture) and --role:\n"
+                       "a \"Default\" line with its ID, Name, Volume and Muted at the start\n"
+                       "and after every switch, and the VolumeChanged lines of that device only.")
+            ->disable_flag_override()
+            ->needs(flowOption);
+    subcommand
+        ->add_option("--role", role,
+                     "With --default: the role whose default device is followed.\n"
+                     "Follows the \"Multimedia\" role if not specified.")
+        ->type_name("ENUM")
+        ->transform(CLI::CheckedTransformer(RoleValues))
+        ->needs(defaultFlag);
+    subcommand
+        ->add_option("--events", events,
+                     "Print only these kinds of event, delimited by comma: DefaultChanged, Added,\n"
+                     "Removed, StateChanged, VolumeChanged; with --default: Default, VolumeChanged.")
+        ->type_name("ENUM")
+        ->expected(1, CLI::detail::expected_max_vector_size)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->delimiter(',')
+        ->transform(CLI::CheckedTransformer(WatchEventValues));
+    subcommand->parse_complete_callback([this] { CheckOptions(); });
+    WriteTrace(Checkpoint::WatchFollowOptionsAdded);
+}
+
+void CommandWatch::CheckOptions() const {
+    if (followDefault && flow == DefSound::Flow::All)
+        throw CLI::ValidationError("--flow", "\"All\" value is not allowed when --default flag is set.");
+    const std::int32_t printable =
+        followDefault ? WatchDefault | WatchVolumeChanged
+                      : WatchDefaultChanged | WatchAdded | WatchRemoved | WatchStateChanged | WatchVolumeChanged;
+    for (const std::int32_t kind : events) {
+        if ((kind & printable) != 0) continue;
+        for (const auto& [name, bit] : WatchEventValues) {
+            if (bit != kind) continue;
+            throw CLI::ValidationError("--events", followDefault ? name + " is not printed with --default"
+                                                                 : name + " is printed only with --default");
+        }
+    }
 }
 
 std::optional<std::int32_t> CommandWatch::Run(const CLI::App&) {
@@ -90,8 +134,13 @@ std::int32_t CommandWatch::Execute() {
         deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                       std::chrono::duration<double>(timeoutSeconds));
 
+    wanted = 0;
+    for (const std::int32_t kind : events) wanted |= kind;
+    if (wanted == 0) wanted = ~0;
+
     // A reader that stops reading must not keep the watch from ending.
     if (deadline) AbandonBlockedOutputAfter(*deadline);
+
     DefSound::CEndpointWatch watch;
     // Before the watch starts any thread, so that those leave the signals to it.
     OnStopRequest([stop = watch.StopRequester()] {
@@ -102,7 +151,11 @@ std::int32_t CommandWatch::Execute() {
     WriteTrace(Checkpoint::WatchReady);
     if (!WriteLineNow(ReadyLine())) return 0;  // the entry point reports the failure
 
-    std::int32_t printed = 0;
+    std::optional<DefaultFollower> follower;
+    if (followDefault) {
+        follower.emplace(flow, role);
+        if (Print(WatchDefault, follower->Start())) return 0;
+    }
     for (;;) {
         DefSound::CEndpointEvent event;
         HRESULT lostCode = S_OK;
@@ -114,17 +167,31 @@ std::int32_t CommandWatch::Execute() {
             throw DefSound::CError(L"The audio system went away: no more changes can be seen", lostCode, 0);
         case DefSound::CEndpointWatch::Wake::Event: break;
         }
+        if (follower) {
+            const std::optional<DefaultFollower::Line> line = follower->Follow(event);
+            if (line && Print(line->isDefault ? WatchDefault : WatchVolumeChanged, line->text)) return 0;
+            continue;
+        }
+        // EventKind in its order: DefaultChanged, Added, Removed, StateChanged, VolumeChanged.
+        const std::int32_t kind = 1 << static_cast<int>(event.kind);
+        if ((kind & wanted) == 0) continue;
         const DefSound::CEndpointIdentity endpoint =
             watch.Identify(event.id, event.kind == DefSound::EventKind::Added);
         const std::optional<DefSound::Flow> eventFlow = event.flow ? event.flow : endpoint.flow;
         if (flow != DefSound::Flow::All && eventFlow != flow) continue;
-        if (!WriteLineNow(EventLine(event, endpoint))) return 0;
-        WriteTrace(Checkpoint::WatchEventWritten);
-        if (count > 0 && ++printed >= count) {
-            WriteTrace(Checkpoint::WatchCountReached);
-            return 0;
-        }
+        if (Print(kind, EventLine(event, endpoint))) return 0;
     }
+}
+
+bool CommandWatch::Print(std::int32_t kind, const std::wstring& line) {
+    if ((kind & wanted) == 0) return false;
+    if (!WriteLineNow(line)) return true;  // the entry point reports the failure
+    WriteTrace(Checkpoint::WatchEventWritten);
+    if (count > 0 && ++printed >= count) {
+        WriteTrace(Checkpoint::WatchCountReached);
+        return true;
+    }
+    return false;
 }
 
 std::unique_ptr<Command> NewWatchCommand() { return std::make_unique<CommandWatch>(); }

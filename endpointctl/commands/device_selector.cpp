@@ -120,3 +120,10 @@ Selection SelectDevice(const std::vector<DefSound::CDevice>& devices, const Devi
     }
     return Selection{};
 }
+
+Selection SelectionGone(const DeviceSelector& selector, const SelectorCheckpoints& checkpoints) {
+    if (selector.useDefault) return NotFound(checkpoints.noDefault, 12);
+    if (selector.deviceIndex >= 0) return NotFound(checkpoints.indexOutOfRange, 11);
+    if (!selector.deviceId.empty()) return NotFound(checkpoints.idNotFound, 13);
+    return NotFound(checkpoints.nameNotFound, 13);
+}

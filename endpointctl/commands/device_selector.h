@@ -58,3 +58,7 @@ struct Selection {
 
 Selection SelectDevice(const std::vector<DefSound::CDevice>& devices, const DeviceSelector& selector,
                        const SelectorCheckpoints& checkpoints);
+
+// What the selector would have found had its endpoint not been listed, for
+// one that went away before it was read or set.
+Selection SelectionGone(const DeviceSelector& selector, const SelectorCheckpoints& checkpoints);

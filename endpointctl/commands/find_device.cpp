@@ -32,3 +32,11 @@ void WriteNoDeviceToSwitchTo() {
     err.Write(L"ERROR: No active device to switch to.");
     err.EndLine();
 }
+
+void WriteAmongIdNotFound(const std::wstring& id) {
+    WideOutput& err = StandardError();
+    err.Write(L"WARNING: Device with ID '");
+    err.Write(id);
+    err.Write(L"' not found; skipped.");
+    err.EndLine();
+}

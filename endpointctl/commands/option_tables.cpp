@@ -5,6 +5,7 @@
 #include "defsound/endpoint_kinds.h"
 #include "defsound/roles.h"
 #include "output/device_fields.h"
+#include "output/session_record.h"
 #include "output/volume_record.h"
 
 namespace {
@@ -63,3 +64,9 @@ const std::map<std::string, std::int32_t> FormatValues = {
 const std::map<std::string, std::int32_t> FieldValues = DeviceFieldValues();
 
 const std::map<std::string, std::int32_t> VolumeFieldValues = VolumeRecordFieldValues();
+
+const std::map<std::string, std::int32_t> SessionFieldValues = SessionRecordFieldValues();
+
+const std::map<std::string, std::int32_t> WatchEventValues = {
+    {"Added", WatchAdded},           {"Default", WatchDefault},           {"DefaultChanged", WatchDefaultChanged},
+    {"Removed", WatchRemoved},       {"StateChanged", WatchStateChanged}, {"VolumeChanged", WatchVolumeChanged}};

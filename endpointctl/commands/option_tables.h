@@ -14,3 +14,15 @@ extern const std::map<std::string, std::int32_t> StateValues;
 extern const std::map<std::string, std::int32_t> FormatValues;
 extern const std::map<std::string, std::int32_t> FieldValues;
 extern const std::map<std::string, std::int32_t> VolumeFieldValues;
+extern const std::map<std::string, std::int32_t> SessionFieldValues;
+
+// The kinds of line `watch` prints, as bits, for --events.
+enum WatchEventKind : std::int32_t {
+    WatchDefaultChanged = 1,
+    WatchAdded = 2,
+    WatchRemoved = 4,
+    WatchStateChanged = 8,
+    WatchVolumeChanged = 16,
+    WatchDefault = 32,  // watch --default only
+};
+extern const std::map<std::string, std::int32_t> WatchEventValues;

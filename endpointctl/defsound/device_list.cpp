@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "defsound/com_checks.h"
 #include "defsound/com_create.h"
 #include "core_audio/identifiers.h"
 #include "defsound/com_ptr.h"
@@ -17,17 +18,7 @@ namespace {
 
 constexpr const wchar_t* kFallbackIconPath = L"%windir%\\system32\\mmres.dll,-3010";
 
-// A call that reports success but leaves its interface null has failed too.
-// The holder is read here, after the call in the first argument has filled
-// it: the order in which arguments are evaluated is unspecified.
-template <class Holder>
-HRESULT Checked(HRESULT hr, const Holder& result) {
-    return SUCCEEDED(hr) && result.Get() == nullptr ? E_POINTER : hr;
-}
 
-void ThrowIfFailed(HRESULT hr, const wchar_t* call, std::int32_t traceCode) {
-    if (FAILED(hr)) throw CError(CallFailedMessage(call, L"(...)"), hr, traceCode);
-}
 
 // Property reads never fail the enumeration: a failed read, or a value of
 // another type, gives the field its fallback. Told by result, not by

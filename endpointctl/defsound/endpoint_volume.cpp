@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core_audio/endpoint_volume.h"
+#include "core_audio/endpoint_volume_change.h"
 #include "core_audio/identifiers.h"
 #include "defsound/checkpoints.h"
 #include "defsound/com_create.h"
@@ -50,6 +51,14 @@ void SetMute(CoreAudio::IAudioEndpointVolume& volume, bool muted) {
     ThrowIfFailed(volume.SetMute(muted ? 1 : 0, nullptr), L"IAudioEndpointVolume::SetMute", TraceCode::VolumeSetMute);
 }
 
+// False when the relative change is not offered (E_NOTIMPL); a failure
+// throws as the setting call's own would.
+bool TriedRelatively(HRESULT hr, const wchar_t* call, std::int32_t traceCode) {
+    if (hr == E_NOTIMPL) return false;
+    ThrowIfFailed(hr, call, traceCode);
+    return true;
+}
+
 }  // namespace
 
 CVolume ApplyVolume(const CDevice& device, const CVolumeChange& change) {
@@ -71,16 +80,30 @@ CVolume ApplyVolume(const CDevice& device, const CVolumeChange& change) {
     const CVolume before = Read(*volume.Get());
     if (change.Empty()) return before;
 
-    std::optional<float> level = change.level;
-    if (level) level = std::clamp(*level, 0.0f, 1.0f);
-    if (change.delta) level = ChangedLevel(before.level, *change.delta);
+    // Where the endpoint offers relative changes, a change and a toggle are
+    // worked out where the values are kept, so that other runs' changes made
+    // meanwhile are not undone; elsewhere from the values read above.
+    ComPtr<CoreAudio::IEndpointVolumeChange> relative;
+    if (change.delta || change.toggleMute)
+        (void)volume->QueryInterface(CoreAudio::kIidEndpointVolumeChange, relative.PutVoid());
+
     std::optional<bool> muted = change.muted;
-    if (change.toggleMute) muted = !before.muted;
+    if (change.toggleMute) muted = !before.muted;  // as far as this run can tell
+    const auto applyMute = [&](bool value) {
+        if (change.toggleMute && relative && TriedRelatively(relative->ToggleMute(), L"IAudioEndpointVolume::SetMute",
+                                                             TraceCode::VolumeSetMute))
+            return;
+        SetMute(*volume.Get(), value);
+    };
     // Nobody may hear the new level unmuted before the mute lands, nor the
     // old one once unmuted: mute first, unmute last.
-    if (muted && *muted) SetMute(*volume.Get(), true);
-    if (level) SetLevel(*volume.Get(), *level);
-    if (muted && !*muted) SetMute(*volume.Get(), false);
+    if (muted && *muted) applyMute(true);
+    if (change.level) SetLevel(*volume.Get(), std::clamp(*change.level, 0.0f, 1.0f));
+    if (change.delta && !(relative && TriedRelatively(relative->ChangeMasterVolumeLevelScalar(*change.delta),
+                                                      L"IAudioEndpointVolume::SetMasterVolumeLevelScalar",
+                                                      TraceCode::VolumeSetLevel)))
+        SetLevel(*volume.Get(), ChangedLevel(before.level, *change.delta));
+    if (muted && !*muted) applyMute(false);
     return Read(*volume.Get());
 }
 

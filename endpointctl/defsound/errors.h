@@ -23,6 +23,10 @@ struct CNotActiveError : CError {
         : CError(std::move(message), static_cast<std::int32_t>(state), 0) {}
 };
 
+// E_NOTFOUND: the audio system has no endpoint by the ID asked for, as when
+// one listed a moment ago has gone since.
+inline constexpr std::int32_t kEndpointNotFound = static_cast<std::int32_t>(0x80070490u);
+
 // "Call " + call + arguments + " failed"
 std::wstring CallFailedMessage(std::wstring_view call, std::wstring_view arguments);
 

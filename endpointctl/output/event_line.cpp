@@ -35,6 +35,12 @@ void AddMember(std::wstring& line, const wchar_t* key, std::wstring_view value) 
     AddRawMember(line, key, JsonStringLiteral(value));
 }
 
+// "Volume" (a percentage, as volume writes it) and "Muted".
+void AddVolume(std::wstring& line, float level, bool muted) {
+    AddRawMember(line, L"Volume", PercentText(level));
+    AddRawMember(line, L"Muted", muted ? L"true" : L"false");
+}
+
 }  // namespace
 
 std::wstring ReadyLine() {
@@ -53,9 +59,17 @@ std::wstring EventLine(const DefSound::CEndpointEvent& event, const DefSound::CE
         AddMember(line, L"Role", DefSound::DescriptorOf(event.role).name);
     if (event.kind == DefSound::EventKind::StateChanged)
         AddMember(line, L"State", DefSound::StateFlagsText(event.state));
-    if (event.kind == DefSound::EventKind::VolumeChanged) {
-        AddRawMember(line, L"Volume", PercentText(event.level));
-        AddRawMember(line, L"Muted", event.muted ? L"true" : L"false");
-    }
+    if (event.kind == DefSound::EventKind::VolumeChanged) AddVolume(line, event.level, event.muted);
+    return line + L"}";
+}
+
+std::wstring DefaultLine(const DefSound::CDefaultEndpoint& endpoint, DefSound::Flow flow, DefSound::Role role) {
+    std::wstring line = L"{";
+    AddMember(line, L"Event", L"Default");
+    AddMember(line, L"ID", endpoint.id);
+    AddMember(line, L"Name", endpoint.name);
+    AddMember(line, L"Flow", FlowText(flow));
+    AddMember(line, L"Role", DefSound::DescriptorOf(role).name);
+    if (endpoint.volume) AddVolume(line, endpoint.volume->level, endpoint.volume->muted);
     return line + L"}";
 }

@@ -169,6 +169,62 @@ TEST_F(ComStandIn, ObjectsReadTheSnapshot) {
     EXPECT_EQ(enumerator->GetDefaultAudioEndpoint(eCapture, eConsole, &none), kNotFound);
 }
 
+// The argument checks of the enumeration objects, written once here for every
+// backend: each refused call leaves its out-parameter null.
+TEST_F(ComStandIn, EnumerationRefusesBadArguments) {
+    Ref<IMMDeviceEnumerator> enumerator;
+    ASSERT_EQ(CoCreateInstance(CoreAudio::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL,
+                               CoreAudio::kIidMMDeviceEnumerator, enumerator.Put()),
+              S_OK);
+    Ref<IMMDeviceCollection> collection;
+    ASSERT_EQ(enumerator->EnumAudioEndpoints(eAll, DEVICE_STATEMASK_ALL, &collection.p), S_OK);
+    Ref<IMMDevice> device;
+    ASSERT_EQ(collection->Item(0, &device.p), S_OK);
+
+    struct Row {
+        const char* label;
+        HRESULT expected;
+        std::function<HRESULT(void** out)> call;
+    };
+    const Row rows[] = {
+        {"enum_flow_out_of_range", E_INVALIDARG,
+         [&](void** out) {
+             return enumerator->EnumAudioEndpoints(EDataFlow_enum_count, DEVICE_STATEMASK_ALL,
+                                                   reinterpret_cast<IMMDeviceCollection**>(out));
+         }},
+        {"enum_unknown_state_bit", E_INVALIDARG,
+         [&](void** out) {
+             return enumerator->EnumAudioEndpoints(eAll, 0x10, reinterpret_cast<IMMDeviceCollection**>(out));
+         }},
+        {"default_of_all_flows", E_INVALIDARG,
+         [&](void** out) {
+             return enumerator->GetDefaultAudioEndpoint(eAll, eConsole, reinterpret_cast<IMMDevice**>(out));
+         }},
+        {"default_flow_out_of_range", E_INVALIDARG,
+         [&](void** out) {
+             return enumerator->GetDefaultAudioEndpoint(EDataFlow_enum_count, eConsole,
+                                                        reinterpret_cast<IMMDevice**>(out));
+         }},
+        {"default_role_out_of_range", E_INVALIDARG,
+         [&](void** out) {
+             return enumerator->GetDefaultAudioEndpoint(eRender, ERole_enum_count, reinterpret_cast<IMMDevice**>(out));
+         }},
+        {"item_past_the_end", E_INVALIDARG,
+         [&](void** out) { return collection->Item(1, reinterpret_cast<IMMDevice**>(out)); }},
+        {"store_opened_for_writing", E_INVALIDARG,
+         [&](void** out) { return device->OpenPropertyStore(STGM_READ + 1, reinterpret_cast<IPropertyStore**>(out)); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        void* out = reinterpret_cast<void*>(1);
+        EXPECT_EQ(row.call(&out), row.expected);
+        EXPECT_EQ(out, nullptr);
+    }
+    EXPECT_EQ(enumerator->EnumAudioEndpoints(eAll, DEVICE_STATEMASK_ALL, nullptr), E_POINTER);
+    EXPECT_EQ(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, nullptr), E_POINTER);
+    EXPECT_EQ(collection->Item(0, nullptr), E_POINTER);
+}
+
 TEST_F(ComStandIn, PolicyCallsReachTheBackendAndReturnItsResult) {
     Ref<CoreAudio::IPolicyConfigVista> vista;
     ASSERT_EQ(CoCreateInstance(CoreAudio::kClsidPolicyConfigVista, nullptr, CLSCTX_ALL,

@@ -26,16 +26,24 @@ public:
         return ComObject::QueryInterface(iid, object);
     }
 
-    // The one interface a device activates here is its endpoint volume.
+    // A device activates its endpoint volume and its session manager here.
     HRESULT STDMETHODCALLTYPE Activate(REFIID iid, DWORD, PROPVARIANT*, void** object) override {
         if (object == nullptr) return E_POINTER;
         *object = nullptr;
         if (const auto fault = device_.Fault("IMMDevice::Activate")) return Injected(*fault);
-        if (iid != CoreAudio::kIidAudioEndpointVolume) return E_NOINTERFACE;
-        return Guarded([&] {
-            *object = NewEndpointVolume(device_);
-            return S_OK;
-        });
+        if (iid == CoreAudio::kIidAudioEndpointVolume) {
+            return Guarded([&] {
+                *object = NewEndpointVolume(device_);
+                return S_OK;
+            });
+        }
+        if (iid == CoreAudio::kIidAudioSessionManager2) {
+            return Guarded([&] {
+                *object = NewSessionManager(device_);
+                return S_OK;
+            });
+        }
+        return E_NOINTERFACE;
     }
 
     HRESULT STDMETHODCALLTYPE OpenPropertyStore(DWORD access, IPropertyStore** store) override {

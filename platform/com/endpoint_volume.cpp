@@ -1,10 +1,12 @@
 // IAudioEndpointVolume of one endpoint: the master level and mute, each read
 // of the endpoint alone as it is now, and changed through the audio system.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "com_object.h"
 #include "core_audio/endpoint_volume.h"
+#include "core_audio/endpoint_volume_change.h"
 #include "core_audio/identifiers.h"
 #include "objects.h"
 #include "registrations.h"
@@ -14,11 +16,27 @@ namespace platform {
 
 namespace {
 
-class EndpointVolume final : public ComObject<CoreAudio::IAudioEndpointVolume> {
+class EndpointVolume final : public ComObject<CoreAudio::IAudioEndpointVolume, CoreAudio::IEndpointVolumeChange> {
 public:
     explicit EndpointVolume(DeviceRef device)
         : device_(std::move(device)), level_(device_.Get().level), muted_(device_.Get().muted) {
         Expose(CoreAudio::kIidAudioEndpointVolume, static_cast<CoreAudio::IAudioEndpointVolume*>(this));
+        Expose(CoreAudio::kIidEndpointVolumeChange, static_cast<CoreAudio::IEndpointVolumeChange*>(this));
+    }
+
+    // The relative changes stand in for the setting calls, and fail where those would.
+    HRESULT STDMETHODCALLTYPE ChangeMasterVolumeLevelScalar(float delta) override {
+        if (!std::isfinite(delta)) return E_INVALIDARG;
+        if (const auto fault = device_.Fault("IAudioEndpointVolume::SetMasterVolumeLevelScalar")) return fault->hr;
+        const Endpoint& endpoint = device_.Get();
+        // The values are read afresh by the next Get, as the system made them.
+        return Guarded([&] { return device_.session.system->ChangeEndpointLevel(endpoint.id, endpoint.flow, delta); });
+    }
+
+    HRESULT STDMETHODCALLTYPE ToggleMute() override {
+        if (const auto fault = device_.Fault("IAudioEndpointVolume::SetMute")) return fault->hr;
+        const Endpoint& endpoint = device_.Get();
+        return Guarded([&] { return device_.session.system->ToggleEndpointMute(endpoint.id, endpoint.flow); });
     }
 
     HRESULT STDMETHODCALLTYPE GetMasterVolumeLevelScalar(float* level) override {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core_audio/audio_session.h"
 #include "core_audio/endpoint_volume.h"
 #include "core_audio/policy_config.h"
 #include "session.h"
@@ -56,6 +57,28 @@ IMMDevice* NewDevice(DeviceRef device);
 // What IMMDevice::Activate hands out for IAudioEndpointVolume.
 CoreAudio::IAudioEndpointVolume* NewEndpointVolume(DeviceRef device);
 IPropertyStore* NewPropertyStore(DeviceRef device);
+// What IMMDevice::Activate hands out for IAudioSessionManager2.
+CoreAudio::IAudioSessionManager2* NewSessionManager(DeviceRef device);
+
+// One audio session of a device, at position `position` of `sessions`.
+struct AudioSessionRef {
+    DeviceRef device;
+    std::shared_ptr<const std::vector<AudioSession>> sessions;
+    std::size_t position = 0;
+
+    const AudioSession& Get() const { return (*sessions)[position]; }
+    std::optional<InjectedFault> Fault(std::string_view call) const {
+        CallSite site = device.Site(call);
+        site.index = static_cast<std::uint32_t>(position);
+        site.sessionId = &Get().id;
+        return device.session.Fault(site);
+    }
+};
+CoreAudio::IAudioSessionControl2* NewSessionControl(AudioSessionRef session);
+
+// Remembers the image name of a process that plays or records, for
+// QueryFullProcessImageNameW.
+void RememberProcess(DWORD processId, const std::wstring& imageName);
 
 CoreAudio::IPolicyConfigVista* NewPolicyConfigVista(Session session);
 CoreAudio::IPolicyConfig* NewPolicyConfig(Session session);

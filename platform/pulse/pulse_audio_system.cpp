@@ -13,6 +13,7 @@
 #include "pulse_mapping.h"
 #include "pulse_read.h"
 #include "pulse_report.h"
+#include "pulse_sessions.h"
 #include "pulse_set_default.h"
 #include "pulse_subscription.h"
 #include "pulse_volume.h"
@@ -112,6 +113,27 @@ public:
     HRESULT SetEndpointMute(std::wstring_view id, EDataFlow flow, bool muted) override {
         std::string error;
         return Outcome(SetServerMute(*Current(), EncodeUtf8(id), flow, muted, error), error);
+    }
+
+    HRESULT ReadSessions(std::wstring_view endpointId, std::vector<AudioSession>& sessions) override {
+        std::string error;
+        if (!ReadServerSessions(*Current(), EncodeUtf8(endpointId), sessions, error)) return Reported(error);
+        return S_OK;
+    }
+
+    HRESULT SetSessionLevel(std::wstring_view id, float level) override {
+        std::string error;
+        return Outcome(SetServerSessionLevel(*Current(), id, level, error), error);
+    }
+
+    HRESULT SetSessionMute(std::wstring_view id, bool muted) override {
+        std::string error;
+        return Outcome(SetServerSessionMute(*Current(), id, muted, error), error);
+    }
+
+    HRESULT MoveSession(std::wstring_view id, std::wstring_view endpointId) override {
+        std::string error;
+        return Outcome(MoveServerSession(*Current(), id, EncodeUtf8(endpointId), error), error);
     }
 
 private:

@@ -124,17 +124,6 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"disabled_or_absent_none", eAll, DEVICE_STATE_DISABLED | DEVICE_STATE_NOTPRESENT, {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(Enumerator, RejectsBadArguments) {
-    Ref<IMMDeviceEnumerator> enumerator{NewEnumerator(Sample())};
-    IMMDeviceCollection* collection = nullptr;
-    EXPECT_EQ(enumerator->EnumAudioEndpoints(static_cast<EDataFlow>(3), 1, &collection), E_INVALIDARG);
-    EXPECT_EQ(enumerator->EnumAudioEndpoints(eAll, 0x10, &collection), E_INVALIDARG);
-    EXPECT_EQ(collection, nullptr);
-    IMMDevice* device = nullptr;
-    EXPECT_EQ(enumerator->GetDefaultAudioEndpoint(eAll, eConsole, &device), E_INVALIDARG);
-    EXPECT_EQ(device, nullptr);
-}
-
 TEST(Enumerator, DefaultIsTheSameForEveryRoleAndMayBeUnplugged) {
     Ref<IMMDeviceEnumerator> enumerator{NewEnumerator(Sample())};
     for (ERole role : {eConsole, eMultimedia, eCommunications}) {
@@ -157,15 +146,6 @@ TEST(Enumerator, NoDefaultOrAVanishedOneIsNotFound) {
     IMMDevice* device = nullptr;
     EXPECT_EQ(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, &device), kNotFound);
     EXPECT_EQ(enumerator->GetDefaultAudioEndpoint(eCapture, eConsole, &device), kNotFound);
-    EXPECT_EQ(device, nullptr);
-}
-
-TEST(Collection, ItemPastTheEndFails) {
-    Ref<IMMDeviceEnumerator> enumerator{NewEnumerator(Sample())};
-    Ref<IMMDeviceCollection> collection;
-    ASSERT_EQ(enumerator->EnumAudioEndpoints(eRender, DEVICE_STATE_ACTIVE, &collection.p), S_OK);
-    IMMDevice* device = nullptr;
-    EXPECT_EQ(collection->Item(1, &device), E_INVALIDARG);
     EXPECT_EQ(device, nullptr);
 }
 

@@ -9,7 +9,11 @@ namespace {
 
 constexpr unsigned kDeviceFilters = kFilterIndex | kFilterId | kFilterFlow;
 
-constexpr std::array<CallTraits, 24> kCalls = {{
+// A session's calls: "index" is its position among its endpoint's sessions,
+// "id" and "flow" its endpoint's.
+constexpr unsigned kSessionFilters = kDeviceFilters | kFilterSession;
+
+constexpr std::array<CallTraits, 40> kCalls = {{
     {"CoCreateInstance(MMDeviceEnumerator)", 0, false, true},
     {"CoCreateInstance(CPolicyConfigVista)", 0, false, true},
     {"CoCreateInstance(CPolicyConfig)", 0, false, true},
@@ -40,6 +44,24 @@ constexpr std::array<CallTraits, 24> kCalls = {{
     {"IAudioEndpointVolume::SetMute", kDeviceFilters, false, false},
     {"IAudioEndpointVolume::RegisterControlChangeNotify", kDeviceFilters, false, false},
     {"IMMDeviceEnumerator::RegisterEndpointNotificationCallback", 0, false, false},
+    {"IAudioSessionManager2::GetSessionEnumerator", kDeviceFilters, false, true},
+    {"IAudioSessionManager2::RegisterSessionNotification", kDeviceFilters, false, false},
+    {"IAudioSessionEnumerator::GetCount", kDeviceFilters, false, false},
+    {"IAudioSessionEnumerator::GetSession", kSessionFilters, false, true},
+    // The queries for IAudioSessionControl2, ISimpleAudioVolume and the mover.
+    {"IAudioSessionControl::QueryInterface", kSessionFilters, false, true},
+    {"IAudioSessionControl::GetState", kSessionFilters, false, false},
+    {"IAudioSessionControl::GetDisplayName", kSessionFilters, false, true},
+    {"IAudioSessionControl::GetIconPath", kSessionFilters, false, true},
+    {"IAudioSessionControl::RegisterAudioSessionNotification", kSessionFilters, false, false},
+    {"IAudioSessionControl2::GetSessionInstanceIdentifier", kSessionFilters, false, true},
+    {"IAudioSessionControl2::GetProcessId", kSessionFilters, false, false},
+    {"ISimpleAudioVolume::GetMasterVolume", kSessionFilters, false, false},
+    {"ISimpleAudioVolume::SetMasterVolume", kSessionFilters, false, false},
+    {"ISimpleAudioVolume::GetMute", kSessionFilters, false, false},
+    {"ISimpleAudioVolume::SetMute", kSessionFilters, false, false},
+    // "id" and "flow" are the target endpoint's.
+    {"IAudioSessionMover::MoveSessionHere", kFilterId | kFilterFlow | kFilterSession, false, false},
 }};
 
 template <class T, class U>
@@ -55,6 +77,7 @@ bool Matches(const Fault& fault, const CallSite& site) {
     if (fault.id && (site.id == nullptr || *fault.id != *site.id)) return false;
     if (fault.key && (site.key.empty() || *fault.key != site.key)) return false;
     if (fault.className && *fault.className != site.className) return false;
+    if (fault.session && (site.sessionId == nullptr || *fault.session != *site.sessionId)) return false;
     return true;
 }
 

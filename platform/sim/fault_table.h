@@ -22,6 +22,7 @@ enum FaultFilter : unsigned {
     kFilterFlow = 1u << 3,   // "Render", "Capture" (and "All" for whole-list calls)
     kFilterRole = 1u << 4,   // "Console", "Multimedia", "Communications"
     kFilterClass = 1u << 5,  // COM class name, for OleRun
+    kFilterSession = 1u << 6,  // audio session ID
 };
 
 struct CallTraits {
@@ -49,6 +50,7 @@ struct Fault {
     std::optional<int> flow;  // EDataFlow value
     std::optional<int> role;  // ERole value
     std::optional<std::string> className;
+    std::optional<std::wstring> session;
 };
 
 // One call as the simulated objects describe it when asking for a fault.
@@ -61,6 +63,7 @@ struct CallSite {
     std::optional<int> flow;
     std::optional<int> role;
     std::string_view className;
+    const std::wstring* sessionId = nullptr;
 };
 
 class FaultTable {

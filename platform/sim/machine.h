@@ -42,20 +42,39 @@ struct Endpoint {
     DWORD ReportedState() const { return visible ? state : DEVICE_STATE_DISABLED; }
 };
 
+// An application's audio session, tied to one endpoint.
+struct AudioSession {
+    std::wstring id;
+    std::size_t endpoint = 0;  // index into Machine::endpoints
+    DWORD processId = 0;
+    std::wstring process;  // the executable's file name
+    std::wstring name;     // display name
+    std::wstring iconPath;
+    int state = 1;  // 0 "Inactive", 1 "Active", 2 "Expired"
+    bool systemSounds = false;
+    float level = 1.0f;  // "volume" / 100
+    bool muted = false;
+};
+
 struct Machine {
     std::string path;
     std::vector<Endpoint> endpoints;
     // Index into `endpoints` of the default for [flow][role], if any.
     std::array<std::array<std::optional<std::size_t>, kRoleCount>, kFlowCount> defaults{};
+    std::vector<AudioSession> sessions;  // in file order
     FaultTable faults;
     nlohmann::ordered_json document;
 
     std::optional<std::size_t> FindEndpoint(std::wstring_view id) const;
+    std::optional<std::size_t> FindSession(std::wstring_view id) const;
 };
 
 // Names as the file writes them; nullptr for a value outside the range.
 const char* FlowName(int flow);
 const char* RoleName(int role);
+// "Inactive", "Active", "Expired" (AudioSessionState values).
+const char* SessionStateName(int state);
+std::optional<int> SessionStateByName(std::string_view name);
 std::optional<int> FlowByName(std::string_view name);
 std::optional<int> RoleByName(std::string_view name);
 

@@ -15,6 +15,7 @@ std::optional<platform::InjectedFault> MachineFaultHook::Before(const platform::
     site.flow = call.flow;
     site.role = call.role;
     site.className = call.className;
+    site.sessionId = call.sessionId;
     // A policy call names an endpoint by ID alone; "flow" filters it by that
     // endpoint's flow, when the machine has it.
     if (!site.flow && site.id != nullptr) {

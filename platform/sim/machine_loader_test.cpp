@@ -79,7 +79,8 @@ const MalformedMachine kMalformed[] = {
     {"root_is_a_list", "[]", "1: the machine must be a JSON object"},
     {"no_endpoints", "{\n}", "1: the machine has no \"endpoints\" list"},
     {"unknown_top_member", "{\n\"endpoints\": [],\n\"endpont\": []\n}",
-     "3: unknown member \"endpont\" in the machine (expected \"endpoints\", \"defaults\", \"faults\" or \"comment\")"},
+     "3: unknown member \"endpont\" in the machine (expected \"endpoints\", \"defaults\", \"sessions\", \"faults\" or "
+     "\"comment\")"},
     {"endpoints_not_a_list", "{\"endpoints\": {}}", "1: \"endpoints\" must be a list"},
     {"endpoint_not_an_object_number_at_line_end", "{\"endpoints\": [\n5\n]}",
      "2: each endpoint must be a JSON object"},
@@ -146,7 +147,7 @@ const MalformedMachine kMalformed[] = {
     {"fault_unknown_member", ENDPOINTS_THEN("\"faults\": [{\"call\": \"IMMDevice::GetState\", \"hr\": \"0x80004005\", "
                                             "\"idx\": 1}]"),
      "5: unknown member \"idx\" in a fault (expected \"call\", \"hr\", \"null\", \"kill\", \"index\", \"id\", \"key\", "
-     "\"flow\", \"role\", \"class\" or \"comment\")"},
+     "\"flow\", \"role\", \"class\", \"session\" or \"comment\")"},
     {"hr_not_hex", ENDPOINTS_THEN("\"faults\": [{\"call\": \"IMMDevice::GetState\", \"hr\": \"0x8000400G\"}]"),
      "5: \"hr\" must be a hexadecimal HRESULT such as \"0x80070005\""},
     {"hr_without_0x", ENDPOINTS_THEN("\"faults\": [{\"call\": \"IMMDevice::GetState\", \"hr\": \"80004005\"}]"),
@@ -190,6 +191,30 @@ const MalformedMachine kMalformed[] = {
     {"fault_class_unknown", ENDPOINTS_THEN("\"faults\": [{\"call\": \"OleRun\", \"hr\": \"0x80004005\", "
                                            "\"class\": \"PolicyConfig\"}]"),
      "5: \"class\" must be \"MMDeviceEnumerator\", \"CPolicyConfigVista\" or \"CPolicyConfig\""},
+    {"sessions_not_a_list", ENDPOINTS_THEN("\"sessions\": {}"), "5: \"sessions\" must be a list"},
+    {"session_without_endpoint", ENDPOINTS_THEN("\"sessions\": [\n{\"id\": \"s\"}]"), "6: the session has no \"endpoint\""},
+    {"session_endpoint_unknown", ENDPOINTS_THEN("\"sessions\": [{\"id\": \"s\", \"endpoint\": \"x\"}]"),
+     "5: \"endpoint\" names \"x\", which no endpoint has"},
+    {"session_unknown_member", ENDPOINTS_THEN("\"sessions\": [{\"id\": \"s\", \"endpoint\": \"r\", \"pid\": 1}]"),
+     "5: unknown member \"pid\" in a session (expected \"id\", \"endpoint\", \"processId\", \"process\", \"name\", "
+     "\"iconPath\", \"state\", \"systemSounds\", \"volume\", \"muted\" or \"comment\")"},
+    {"session_duplicate_id", ENDPOINTS_THEN("\"sessions\": [{\"id\": \"s\", \"endpoint\": \"r\"},\n"
+                                            "{\"id\": \"s\", \"endpoint\": \"c\"}]"),
+     "6: session ID \"s\" is already used on line 5"},
+    {"session_state_unknown", ENDPOINTS_THEN("\"sessions\": [{\"id\": \"s\", \"endpoint\": \"r\", \"state\": 1}]"),
+     "5: \"state\" must be \"Active\", \"Inactive\" or \"Expired\""},
+    {"session_process_id_negative", ENDPOINTS_THEN("\"sessions\": [{\"id\": \"s\", \"endpoint\": \"r\", "
+                                                   "\"processId\": -1}]"),
+     "5: \"processId\" must be a whole number from 0 to 4294967295"},
+    {"session_volume_above_100", ENDPOINTS_THEN("\"sessions\": [{\"id\": \"s\", \"endpoint\": \"r\", "
+                                                "\"volume\": 101}]"),
+     "5: \"volume\" must be a number from 0 to 100"},
+    {"session_name_with_nul", ENDPOINTS_THEN("\"sessions\": [{\"id\": \"s\", \"endpoint\": \"r\", "
+                                             "\"name\": \"a\\u0000b\"}]"),
+     "5: \"name\" must not contain U+0000"},
+    {"fault_session_unknown", ENDPOINTS_THEN("\"faults\": [{\"call\": \"ISimpleAudioVolume::GetMute\", \"hr\": "
+                                             "\"0x80004005\", \"session\": \"s\"}]"),
+     "5: \"session\" names \"s\", which no session has"},
     {"comment_not_text", "{\"endpoints\": [],\n\"comment\": 1}", "2: \"comment\" must be a string"},
     {"number_overflow", "{\"endpoints\": [{\"id\": \"a\",\n\"flow\": \"Render\", \"state\": 1e999}]}",
      "2: number overflow parsing '1e999'"},

@@ -68,12 +68,13 @@ public:
         machine_ = std::make_shared<Machine>();
         const Json& root = parsed_.root;
         if (!root.is_object()) Fail("", "the machine must be a JSON object");
-        CheckMembers(root, "", "the machine", {"endpoints", "defaults", "faults", "comment"});
+        CheckMembers(root, "", "the machine", {"endpoints", "defaults", "sessions", "faults", "comment"});
         CheckComment(root, "");
         const Json* endpoints = Member(root, "endpoints");
         if (endpoints == nullptr) Fail("", "the machine has no \"endpoints\" list");
         ReadEndpoints(*endpoints, "/endpoints");
         if (const Json* defaults = Member(root, "defaults")) ReadDefaults(*defaults, "/defaults");
+        if (const Json* sessions = Member(root, "sessions")) ReadSessions(*sessions, "/sessions");
         if (const Json* faults = Member(root, "faults")) ReadFaults(*faults, "/faults");
         return std::move(machine_);
     }
@@ -219,6 +220,65 @@ private:
         }
     }
 
+    void ReadSessions(const Json& list, const std::string& pointer) {
+        if (!list.is_array()) Fail(pointer, "\"sessions\" must be a list");
+        for (std::size_t i = 0; i < list.size(); ++i)
+            ReadSession(list[i], pointer + "/" + std::to_string(i));
+    }
+
+    void ReadSession(const Json& object, const std::string& pointer) {
+        if (!object.is_object()) Fail(pointer, "each session must be a JSON object");
+        CheckMembers(object, pointer, "a session",
+                     {"id", "endpoint", "processId", "process", "name", "iconPath", "state", "systemSounds", "volume",
+                      "muted", "comment"});
+        CheckComment(object, pointer);
+        for (const char* required : {"id", "endpoint"})
+            if (Member(object, required) == nullptr) Fail(pointer, "the session has no " + Quote(required));
+
+        AudioSession session;
+        session.id = TextOf(object["id"], pointer + "/id", "id");
+        if (session.id.empty()) Fail(pointer + "/id", "\"id\" must not be empty");
+        if (session.id.find(L'\0') != std::wstring::npos) Fail(pointer + "/id", "\"id\" must not contain U+0000");
+        if (const auto earlier = machine_->FindSession(session.id))
+            Fail(pointer + "/id", "session ID " + Quote(object["id"].get<std::string>()) + " is already used on line " +
+                                      std::to_string(parsed_.LineOf("/sessions/" + std::to_string(*earlier) + "/id")));
+        session.endpoint = EndpointNamed(object["endpoint"], pointer + "/endpoint", "endpoint");
+        if (const Json* processId = Member(object, "processId")) {
+            const auto value = WholeNumber(*processId);
+            if (!value || *value > 0xFFFFFFFFu)
+                Fail(pointer + "/processId", "\"processId\" must be a whole number from 0 to 4294967295");
+            session.processId = static_cast<DWORD>(*value);
+        }
+        for (const auto& [name, text] : {std::pair<const char*, std::wstring*>{"process", &session.process},
+                                         {"name", &session.name}, {"iconPath", &session.iconPath}}) {
+            if (const Json* value = Member(object, name)) {
+                *text = TextOf(*value, pointer + "/" + name, name);
+                // Handed out as a C string, the text would end there.
+                if (text->find(L'\0') != std::wstring::npos)
+                    Fail(pointer + "/" + name, Quote(name) + " must not contain U+0000");
+            }
+        }
+        if (const Json* state = Member(object, "state")) {
+            const auto value = state->is_string() ? SessionStateByName(state->get_ref<const std::string&>()) : std::nullopt;
+            if (!value) Fail(pointer + "/state", "\"state\" must be " + Choices({"Active", "Inactive", "Expired"}));
+            session.state = *value;
+        }
+        if (const Json* systemSounds = Member(object, "systemSounds")) {
+            if (!systemSounds->is_boolean()) Fail(pointer + "/systemSounds", "\"systemSounds\" must be true or false");
+            session.systemSounds = systemSounds->get<bool>();
+        }
+        if (const Json* volume = Member(object, "volume")) {
+            if (!volume->is_number() || !(volume->get<double>() >= 0.0 && volume->get<double>() <= 100.0))
+                Fail(pointer + "/volume", "\"volume\" must be a number from 0 to 100");
+            session.level = static_cast<float>(volume->get<double>() / 100.0);
+        }
+        if (const Json* muted = Member(object, "muted")) {
+            if (!muted->is_boolean()) Fail(pointer + "/muted", "\"muted\" must be true or false");
+            session.muted = muted->get<bool>();
+        }
+        machine_->sessions.push_back(std::move(session));
+    }
+
     void ReadFaults(const Json& list, const std::string& pointer) {
         if (!list.is_array()) Fail(pointer, "\"faults\" must be a list");
         for (std::size_t i = 0; i < list.size(); ++i)
@@ -228,7 +288,7 @@ private:
     Fault ReadFault(const Json& object, const std::string& pointer) const {
         if (!object.is_object()) Fail(pointer, "each fault must be a JSON object");
         CheckMembers(object, pointer, "a fault",
-                     {"call", "hr", "null", "kill", "index", "id", "key", "flow", "role", "class", "comment"});
+                     {"call", "hr", "null", "kill", "index", "id", "key", "flow", "role", "class", "session", "comment"});
         CheckComment(object, pointer);
         const Json* call = Member(object, "call");
         if (call == nullptr) Fail(pointer, "the fault has no \"call\"");
@@ -276,7 +336,8 @@ private:
         };
         for (const FilterName filter : {FilterName{"index", kFilterIndex}, FilterName{"id", kFilterId},
                                         FilterName{"key", kFilterKey}, FilterName{"flow", kFilterFlow},
-                                        FilterName{"role", kFilterRole}, FilterName{"class", kFilterClass}}) {
+                                        FilterName{"role", kFilterRole}, FilterName{"class", kFilterClass},
+                                        FilterName{"session", kFilterSession}}) {
             if (Member(object, filter.name) != nullptr && (traits.filters & filter.bit) == 0)
                 Fail(pointer + "/" + filter.name,
                      "filter " + Quote(filter.name) + " does not apply to " + Quote(traits.name));
@@ -289,6 +350,12 @@ private:
         }
         if (const Json* id = Member(object, "id"))
             fault.id = machine_->endpoints[EndpointNamed(*id, pointer + "/id", "id")].id;
+        if (const Json* session = Member(object, "session")) {
+            const std::wstring id = TextOf(*session, pointer + "/session", "session");
+            if (!machine_->FindSession(id))
+                Fail(pointer + "/session", "\"session\" names " + Quote(session->get<std::string>()) + ", which no session has");
+            fault.session = id;
+        }
         if (const Json* key = Member(object, "key")) {
             bool known = false;
             for (const auto& property : PropertyNames())

@@ -1,5 +1,6 @@
 #include "machine_update.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -82,6 +83,36 @@ HRESULT ChangeEndpoint(Machine& machine, std::size_t index, Edit edit) {
     });
 }
 
+// Changes the session `id` in the file as it is now: `edit` gets that
+// machine and the session's position there.
+template <class Edit>
+HRESULT ChangeSession(Machine& machine, std::wstring_view id, Edit edit) {
+    return platform::Guarded([&] {
+        const std::wstring wanted(id);
+        return ChangeMachineFile(machine, [&](Machine& current) {
+            const auto found = current.FindSession(wanted);
+            if (!found) return Outcome::NoSuchEndpoint;
+            return edit(current, *found);
+        });
+    });
+}
+
+// A level in hundredths of a percent, so that the file holds 33.33 rather
+// than the float's 33.33000183105469; a whole number stays whole.
+std::int64_t Hundredths(float level) { return std::llround(static_cast<double>(level) * 10000.0); }
+
+// Sets `level` and the "volume" of its entry in the document.
+Outcome WriteLevel(float& level, nlohmann::ordered_json& entry, std::int64_t hundredths) {
+    if (Hundredths(level) == hundredths) return Outcome::AlreadySo;
+    nlohmann::ordered_json& volume = entry["volume"];
+    if (hundredths % 100 == 0)
+        volume = hundredths / 100;
+    else
+        volume = static_cast<double>(hundredths) / 100.0;
+    level = static_cast<float>(static_cast<double>(hundredths) / 10000.0);
+    return Outcome::Changed;
+}
+
 }  // namespace
 
 HRESULT UpdateDefaultEndpoint(Machine& machine, std::size_t index, int role) {
@@ -105,29 +136,73 @@ HRESULT UpdateVisibility(Machine& machine, std::size_t index, bool visible) {
     });
 }
 
+namespace {
+
+// Sets the level of endpoint `found` of `current`.
+Outcome SetLevelIn(Machine& current, std::size_t found, float level) {
+    return WriteLevel(current.endpoints[found].level, current.document["endpoints"][found], Hundredths(level));
+}
+
+Outcome SetMuteIn(Machine& current, std::size_t found, bool muted) {
+    Endpoint& endpoint = current.endpoints[found];
+    if (endpoint.muted == muted) return Outcome::AlreadySo;
+    current.document["endpoints"][found]["muted"] = muted;
+    endpoint.muted = muted;
+    return Outcome::Changed;
+}
+
+}  // namespace
+
 HRESULT UpdateLevel(Machine& machine, std::size_t index, float level) {
-    // Hundredths of a percent, so that the file holds 33.33 rather than the
-    // float's 33.33000183105469; a whole number stays whole.
-    const auto hundredths = static_cast<std::int64_t>(std::llround(static_cast<double>(level) * 10000.0));
+    return ChangeEndpoint(machine, index,
+                          [&](Machine& current, std::size_t found) { return SetLevelIn(current, found, level); });
+}
+
+HRESULT UpdateLevelBy(Machine& machine, std::size_t index, float delta) {
+    // From the level in the file under its lock, not the one this run read
+    // before: concurrent changes add up.
     return ChangeEndpoint(machine, index, [&](Machine& current, std::size_t found) {
-        Endpoint& endpoint = current.endpoints[found];
-        if (std::llround(static_cast<double>(endpoint.level) * 10000.0) == hundredths) return Outcome::AlreadySo;
-        nlohmann::ordered_json& volume = current.document["endpoints"][found]["volume"];
-        if (hundredths % 100 == 0)
-            volume = hundredths / 100;
-        else
-            volume = static_cast<double>(hundredths) / 100.0;
-        endpoint.level = static_cast<float>(static_cast<double>(hundredths) / 10000.0);
-        return Outcome::Changed;
+        const float level = std::clamp(current.endpoints[found].level + delta, 0.0f, 1.0f);
+        return SetLevelIn(current, found, level);
     });
 }
 
 HRESULT UpdateMute(Machine& machine, std::size_t index, bool muted) {
+    return ChangeEndpoint(machine, index,
+                          [&](Machine& current, std::size_t found) { return SetMuteIn(current, found, muted); });
+}
+
+HRESULT ToggleMute(Machine& machine, std::size_t index) {
     return ChangeEndpoint(machine, index, [&](Machine& current, std::size_t found) {
-        Endpoint& endpoint = current.endpoints[found];
-        if (endpoint.muted == muted) return Outcome::AlreadySo;
-        current.document["endpoints"][found]["muted"] = muted;
-        endpoint.muted = muted;
+        return SetMuteIn(current, found, !current.endpoints[found].muted);
+    });
+}
+
+HRESULT UpdateSessionLevel(Machine& machine, std::wstring_view id, float level) {
+    const auto hundredths = Hundredths(level);
+    return ChangeSession(machine, id, [&](Machine& current, std::size_t found) {
+        return WriteLevel(current.sessions[found].level, current.document["sessions"][found], hundredths);
+    });
+}
+
+HRESULT UpdateSessionMute(Machine& machine, std::wstring_view id, bool muted) {
+    return ChangeSession(machine, id, [&](Machine& current, std::size_t found) {
+        AudioSession& session = current.sessions[found];
+        if (session.muted == muted) return Outcome::AlreadySo;
+        current.document["sessions"][found]["muted"] = muted;
+        session.muted = muted;
+        return Outcome::Changed;
+    });
+}
+
+HRESULT UpdateSessionEndpoint(Machine& machine, std::wstring_view id, std::wstring_view endpointId) {
+    return ChangeSession(machine, id, [&](Machine& current, std::size_t found) {
+        const auto target = current.FindEndpoint(endpointId);
+        if (!target) return Outcome::NoSuchEndpoint;
+        AudioSession& session = current.sessions[found];
+        if (session.endpoint == *target) return Outcome::AlreadySo;
+        current.document["sessions"][found]["endpoint"] = current.endpoints[*target].idUtf8;
+        session.endpoint = *target;
         return Outcome::Changed;
     });
 }

@@ -22,4 +22,16 @@ HRESULT UpdateVisibility(Machine& machine, std::size_t index, bool visible);
 HRESULT UpdateLevel(Machine& machine, std::size_t index, float level);
 HRESULT UpdateMute(Machine& machine, std::size_t index, bool muted);
 
+// The level changed by `delta` (kept within 0.0 to 1.0) and the mute turned
+// over, each worked out from the file as it is under the lock.
+HRESULT UpdateLevelBy(Machine& machine, std::size_t index, float delta);
+HRESULT ToggleMute(Machine& machine, std::size_t index);
+
+// The level, mute and endpoint of the session `id`, found again by its ID in
+// the file as it is now: kNotFound when it is no longer there. A move needs
+// the target endpoint there too.
+HRESULT UpdateSessionLevel(Machine& machine, std::wstring_view id, float level);
+HRESULT UpdateSessionMute(Machine& machine, std::wstring_view id, bool muted);
+HRESULT UpdateSessionEndpoint(Machine& machine, std::wstring_view id, std::wstring_view endpointId);
+
 }  // namespace sim

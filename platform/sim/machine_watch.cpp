@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace sim {
 
@@ -36,18 +37,42 @@ public:
     }
 
     HRESULT Start() {
-        const std::filesystem::path file(path_);
-        name_ = file.filename().string();
-        const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
         inotify_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
         stop_ = ::eventfd(0, EFD_CLOEXEC);
-        if (inotify_ < 0 || stop_ < 0 || ::inotify_add_watch(inotify_, folder.c_str(), kFileEvents | kFolderGone) < 0)
+        if (inotify_ < 0 || stop_ < 0 || !WatchFolderOf(path_)) return E_FAIL;
+        // Through a symbolic link the writes go to the folder of the file it
+        // points to: that one is watched too.
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::canonical(path_, error);
+        if (!error && target != std::filesystem::absolute(path_, error) && !WatchFolderOf(target.string()))
             return E_FAIL;
         thread_ = std::thread([this] { Run(); });
         return S_OK;
     }
 
 private:
+    // A file name, and the watch on its folder.
+    struct WatchedName {
+        int watch;
+        std::string name;
+    };
+
+    bool WatchFolderOf(const std::string& path) {
+        const std::filesystem::path file(path);
+        const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+        const int watch = ::inotify_add_watch(inotify_, folder.c_str(), kFileEvents | kFolderGone);
+        if (watch < 0) return false;
+        names_.push_back({watch, file.filename().string()});
+        return true;
+    }
+
+    bool IsOurFile(const inotify_event& event) const {
+        if (event.len == 0 || (event.mask & kFileEvents) == 0) return false;
+        for (const WatchedName& watched : names_)
+            if (watched.watch == event.wd && watched.name == event.name) return true;
+        return false;
+    }
+
     void Run() {
         alignas(inotify_event) char buffer[16 * 1024];
         for (;;) {
@@ -66,7 +91,10 @@ private:
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
                 if ((event->mask & kFolderGone) != 0) folderGone = true;
-                if (event->len > 0 && name_ == event->name && (event->mask & kFileEvents) != 0) touched = true;
+                // Events were dropped, ours perhaps among them: the file is
+                // read again, and whatever changed is told.
+                if ((event->mask & IN_Q_OVERFLOW) != 0) touched = true;
+                if (IsOurFile(*event)) touched = true;
             }
             // A file replaced by rename is there again by now; one removed is not.
             struct stat status;
@@ -79,7 +107,7 @@ private:
     }
 
     std::string path_;
-    std::string name_;
+    std::vector<WatchedName> names_;
     platform::ChangeListener& listener_;
     int inotify_ = -1;
     int stop_ = -1;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "machine_fault_hook.h"
 #include "machine_source.h"
@@ -90,16 +91,61 @@ public:
 
     HRESULT SetEndpointLevel(std::wstring_view id, EDataFlow flow, float level) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto index = machine_->FindEndpoint(id);
-        if (!index || machine_->endpoints[*index].flow != flow) return kNotFound;
-        return UpdateLevel(*machine_, *index, level);
+        const auto index = FindEndpoint(id, flow);
+        return index ? UpdateLevel(*machine_, *index, level) : kNotFound;
     }
 
     HRESULT SetEndpointMute(std::wstring_view id, EDataFlow flow, bool muted) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto index = machine_->FindEndpoint(id);
-        if (!index || machine_->endpoints[*index].flow != flow) return kNotFound;
-        return UpdateMute(*machine_, *index, muted);
+        const auto index = FindEndpoint(id, flow);
+        return index ? UpdateMute(*machine_, *index, muted) : kNotFound;
+    }
+
+    HRESULT ChangeEndpointLevel(std::wstring_view id, EDataFlow flow, float delta) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto index = FindEndpoint(id, flow);
+        return index ? UpdateLevelBy(*machine_, *index, delta) : kNotFound;
+    }
+
+    HRESULT ToggleEndpointMute(std::wstring_view id, EDataFlow flow) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto index = FindEndpoint(id, flow);
+        return index ? ToggleMute(*machine_, *index) : kNotFound;
+    }
+
+    HRESULT ReadSessions(std::wstring_view endpointId, std::vector<platform::AudioSession>& sessions) override {
+        sessions.clear();
+        // In endpoint order, as Windows lists them endpoint by endpoint.
+        for (std::size_t endpoint = 0; endpoint < machine_->endpoints.size(); ++endpoint) {
+            const Endpoint& owner = machine_->endpoints[endpoint];
+            if (!endpointId.empty() && owner.id != endpointId) continue;
+            for (const AudioSession& session : machine_->sessions) {
+                if (session.endpoint != endpoint) continue;
+                platform::AudioSession& copy = sessions.emplace_back();
+                copy.id = session.id;
+                copy.endpointId = owner.id;
+                copy.flow = owner.flow;
+                copy.processId = session.processId;
+                copy.processName = session.process;
+                copy.displayName = session.name;
+                copy.iconPath = session.iconPath;
+                copy.state = session.state;
+                copy.systemSounds = session.systemSounds;
+                copy.level = session.level;
+                copy.muted = session.muted;
+            }
+        }
+        return S_OK;
+    }
+
+    HRESULT SetSessionLevel(std::wstring_view id, float level) override {
+        return UpdateSessionLevel(*machine_, id, level);
+    }
+
+    HRESULT SetSessionMute(std::wstring_view id, bool muted) override { return UpdateSessionMute(*machine_, id, muted); }
+
+    HRESULT MoveSession(std::wstring_view id, std::wstring_view endpointId) override {
+        return UpdateSessionEndpoint(*machine_, id, endpointId);
     }
 
     HRESULT Subscribe(platform::ChangeListener& listener,
@@ -114,6 +160,13 @@ public:
     const platform::FaultHook* Faults() const override { return &faults_; }
 
 private:
+    // Under mutex_.
+    std::optional<std::size_t> FindEndpoint(std::wstring_view id, EDataFlow flow) const {
+        const auto index = machine_->FindEndpoint(id);
+        if (!index || machine_->endpoints[*index].flow != flow) return std::nullopt;
+        return index;
+    }
+
     // Reads the file again when the watch sees it change, before the
     // listener looks; a file that cannot be read now tells nothing, and the
     // next change is told against the machine last read.

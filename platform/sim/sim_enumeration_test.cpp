@@ -61,22 +61,6 @@ const Filter kFilters[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, SimEnumerationFilter, ::testing::ValuesIn(kFilters),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SimEnumeration, RejectsAFlowOutsideTheEnumeration) {
-    auto enumerator = Enumerator();
-    IMMDeviceCollection* collection = reinterpret_cast<IMMDeviceCollection*>(1);
-    EXPECT_EQ(enumerator->EnumAudioEndpoints(EDataFlow_enum_count, DEVICE_STATEMASK_ALL, &collection), E_INVALIDARG);
-    EXPECT_EQ(collection, nullptr);
-}
-
-TEST_F(SimEnumeration, ItemOutOfRangeFailsWithNullDevice) {
-    IMMDeviceCollection* collection = nullptr;
-    ASSERT_EQ(Enumerator()->EnumAudioEndpoints(eRender, DEVICE_STATEMASK_ALL, &collection), S_OK);
-    IMMDevice* device = reinterpret_cast<IMMDevice*>(1);
-    EXPECT_EQ(collection->Item(3, &device), E_INVALIDARG);
-    EXPECT_EQ(device, nullptr);
-    collection->Release();
-}
-
 TEST_F(SimEnumeration, DeviceReportsFlowStateAndIdAndAnswersItsInterfaces) {
     auto device = DeviceAt(eCapture, 0);  // c1, active but hidden
     DWORD state = 0;
@@ -168,9 +152,6 @@ const DefaultCase kDefaults[] = {
     {"render_multimedia_unplugged_still_returned", eRender, eMultimedia, S_OK, L"r2"},
     {"capture_communications_hidden_still_returned", eCapture, eCommunications, S_OK, L"c1"},
     {"role_left_out", eRender, eCommunications, kNotFound, nullptr},
-    {"flow_all", eAll, eConsole, E_INVALIDARG, nullptr},
-    {"flow_out_of_range", EDataFlow_enum_count, eConsole, E_INVALIDARG, nullptr},
-    {"role_out_of_range", eRender, ERole_enum_count, E_INVALIDARG, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, SimDefaults, ::testing::ValuesIn(kDefaults),

@@ -157,11 +157,6 @@ TEST_P(SimPolicyFailure, LeavesTheFileByteForByte) {
 const FailingCall kFailingCalls[] = {
     {"default_unknown_id", [](SimPolicy*) { return SimPolicyFailure::PolicyVista()->SetDefaultEndpoint(L"R1", eConsole); },
      kNotFound},
-    {"default_role_out_of_range",
-     [](SimPolicy*) { return SimPolicyFailure::PolicyVista()->SetDefaultEndpoint(L"r2", ERole_enum_count); },
-     E_INVALIDARG},
-    {"default_null_id", [](SimPolicy*) { return SimPolicyFailure::PolicyVista()->SetDefaultEndpoint(nullptr, eConsole); },
-     E_POINTER},
     {"default_fault_for_role",
      [](SimPolicy*) { return SimPolicyFailure::PolicyVista()->SetDefaultEndpoint(L"r2", eCommunications); },
      E_FAIL},

@@ -26,6 +26,9 @@ function(install_licence name package_hint)
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE-${name}.txt "${text}")
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LICENSE-${name}.txt DESTINATION .)
 endfunction()
+# Our own licence first, with CR LF line ends like the rest of the zip.
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 install_licence(PortAudio libportaudio2 libportaudio2 portaudio19-dev)
 install_licence(mingw-w64 mingw-w64-x86-64-dev mingw-w64-x86-64-dev mingw-w64-common)
 install_licence(GCC-runtime gcc-mingw-w64-x86-64-posix-runtime

@@ -27,7 +27,7 @@ rm -rf "$prefix"
 cmake -S "$project" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPORTAUDIO_SOURCE_DIR="$source_dir" \
   -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
-cmake --build "$work" --parallel 2 >/dev/null
+cmake --build "$work" --parallel "$(nproc)" >/dev/null
 cmake --install "$work" >/dev/null
 touch "$prefix/.complete"
 ln -sfn "$prefix" "$cache/portaudio-windows/current"

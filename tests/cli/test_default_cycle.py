@@ -33,13 +33,17 @@ def role_lookup_lines(run):
     return [line for line in run.err.splitlines() if not line.startswith("Can't get default device for role: ")]
 
 
-def steps(sim, start, options, count):
+def warning(endpoint_id):
+    return f"WARNING: Device with ID '{endpoint_id}' not found; skipped."
+
+
+def steps(sim, start, options, count, warnings=()):
     """The defaults after each of `count` runs of setdefault with `options`."""
     path = sim(machine(start), "get").machine
     seen = []
     for _ in range(count):
         run = sim(path, "setdefault", *options)
-        assert (run.status, run.stdout, role_lookup_lines(run), run.trace) == (0, b"", [], "354")
+        assert (run.status, run.stdout, role_lookup_lines(run), run.trace) == (0, b"", list(warnings), "354")
         seen.append(default_of(sim, path))
     return seen
 
@@ -53,12 +57,16 @@ def steps(sim, start, options, count):
     pytest.param("A", ["--previous", "--among", "C", "--among", "B,A"], ["B", "C", "A"], id="among-repeated"),
     pytest.param("A", ["--next", "--among", "X,D,E,M,B,,C"], ["B", "C", "B"],
                  id="among-skips-missing-inactive-hidden-other-flow"),
+    # Only an ID that no endpoint has is told of: once, however often named.
+    pytest.param("A", ["--next", "--among", "headphonez,B,headphonez,D,C"], ["B", "C", "B"],
+                 id="among-tells-of-an-absent-id"),
     pytest.param("B", ["--next", "--among", "C,A"], ["C", "A", "C"], id="default-outside-among-starts-first"),
     pytest.param("A", ["--next", "--among", "A,B,A"], ["B", "A", "B"], id="among-duplicate-keeps-first-place"),
     pytest.param("A", ["--next", "--among", "A"], ["A"], id="only-the-default-left"),
 ])
 def test_cycle(sim, start, options, expected):
-    assert steps(sim, start, options, len(expected)) == expected
+    absent = [key for key in ("X", "headphonez") if key in options[-1].split(",")]
+    assert steps(sim, start, options, len(expected), [warning(key) for key in absent]) == expected
 
 
 def test_role_and_flow_choose_what_changes(sim):
@@ -82,8 +90,9 @@ def test_nothing_to_switch_to_is_not_found_and_changes_nothing(sim, options):
     path = sim(machine(), "get").machine
     before = path.read_bytes()
     run = sim(path, "setdefault", *options)
+    absent = [warning("X")] if "X,D,E,M" in options else []
     assert (run.status, run.stdout, role_lookup_lines(run), run.trace) == (
-        20, b"", ["ERROR: No active device to switch to."], "352")
+        20, b"", [*absent, "ERROR: No active device to switch to."], "352")
     assert path.read_bytes() == before
 
 

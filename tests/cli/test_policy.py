@@ -198,6 +198,22 @@ def test_concurrent_volume_runs_lose_no_change(tmp_path):
             {f"R{i}": round_ % 2 == 1 for i in range(10, 20)}, f"round {round_}"
 
 
+@pytest.mark.parametrize("runs, setting, expected", [
+    pytest.param(40, ["--change", "+1"], {"volume": 40, "muted": False}, id="forty-changes-add-up"),
+    pytest.param(10, ["--toggle-mute"], {"volume": 0, "muted": False}, id="ten-toggles-come-back"),
+    pytest.param(11, ["--toggle-mute"], {"volume": 0, "muted": True}, id="eleven-toggles-turn-over"),
+])
+def test_concurrent_relative_changes_all_count(tmp_path, runs, setting, expected):
+    # Each run works its change out from the file under its lock, not from
+    # what it read before another run wrote.
+    machine_path = tmp_path / "machine.json"
+    machine_path.write_text(json.dumps({"endpoints": [{"id": "R0", "flow": "Render", "state": 1, "volume": 0}]}))
+    results = start_all(machine_path, tmp_path, [["volume", "--index", "0", *setting]] * runs)
+    assert [status for status, _ in results] == [0] * runs
+    endpoint = json.loads(machine_path.read_text())["endpoints"][0]
+    assert {"volume": endpoint.get("volume", 100), "muted": endpoint.get("muted", False)} == expected
+
+
 def test_policy_run_removes_only_temporary_files_it_made(sim, tmp_path):
     """Files that killed writers left are removed; a user's files that look
     like them, and anything of ours that is not a plain file of this user,

@@ -87,11 +87,25 @@ def test_trace_is_not_written_through_a_hard_link(tmp_path):
     assert victim.read_text() == "keep me"
 
 
-def test_tmpdir_that_is_no_directory_falls_back_to_tmp(sim, tmp_path):
+def test_tmpdir_that_is_no_directory_falls_back_to_tmp(tmp_path):
+    """Every run on the machine shares /tmp, so this one gets a /tmp of its
+    own: a folder of the test bound over it in a private mount namespace."""
+    if subprocess.run(["unshare", "-rm", "true"], capture_output=True).returncode != 0:
+        pytest.skip("no private mount namespace here (unshare -rm), so /tmp cannot be told apart")
     not_a_directory = tmp_path / "file"
     not_a_directory.write_text("")
-    run = sim(BASIC, "get", "--index", "0", env={"TMPDIR": str(not_a_directory)})
-    assert run.status == 0
+    private_tmp = tmp_path / "tmp"
+    private_tmp.mkdir()
+    (tmp_path / "machine.json").write_text((MACHINES / BASIC).read_text(encoding="utf-8"), encoding="utf-8")
+    # The test's own files are in /tmp too: the machine file is opened before
+    # the mount covers it.
+    environment = {"PATH": os.environ["PATH"], "TMPDIR": str(not_a_directory), "ENDPOINTCTL_SIM": "/dev/fd/3"}
+    bind_and_run = 'exec 3<"$1" && mount --bind "$2" /tmp && shift 2 && exec "$@"'
+    done = subprocess.run(["unshare", "-rm", "sh", "-c", bind_and_run, "sh", str(tmp_path / "machine.json"),
+                           str(private_tmp), sim_binary(), "get", "--index", "0"],
+                          env=environment, capture_output=True, timeout=30)
+    assert done.returncode == 0, done.stderr
+    assert (private_tmp / TRACE_FILE).read_text() == "50"
     assert not_a_directory.read_text() == ""
 
 

@@ -17,6 +17,16 @@ HINT = "Run with --help for more information.\n"
     pytest.param(["--flow", "render"], 105,
                  "--flow: Check render value in {All->2,Capture->1,Render->0} OR {2,1,0} FAILED",
                  id="flow-lower-case"),
+    pytest.param(["--default"], 107, "--default requires --flow", id="default-without-flow"),
+    pytest.param(["--default", "--flow", "All"], 105,
+                 "--flow: \"All\" value is not allowed when --default flag is set.", id="default-with-all-flows"),
+    pytest.param(["--role", "Console", "--flow", "Render"], 107, "--role requires --default",
+                 id="role-without-default"),
+    pytest.param(["--events", "Default"], 105, "--events: Default is printed only with --default",
+                 id="default-event-without-default"),
+    pytest.param(["--default", "--flow", "Render", "--events", "VolumeChanged,Added"], 105,
+                 "--events: Added is not printed with --default", id="added-event-with-default"),
+    pytest.param(["--events", "volumechanged"], 105, None, id="event-lower-case"),
 ])
 def test_usage_errors(sim, options, status, message):
     run = sim("basic.json", "watch", *options)
@@ -182,3 +192,88 @@ def test_volume_registration_fault_ends_the_run(sim):
     run = sim(machine, "watch")
     assert (run.status, run.stdout, run.trace) == (1, b"", "308")
     assert run.err == "ERROR: Call IAudioEndpointVolume::RegisterControlChangeNotify(...) failed (0x80070005)\n"
+
+
+# --- watch --default ------------------------------------------------------------
+
+def default_line(endpoint_id, name, flow, role, **volume):
+    return {"Event": "Default", "ID": endpoint_id, "Name": name, "Flow": flow, "Role": role, **volume}
+
+
+def test_default_follows_its_own_role_only(sim, machine, watch):
+    """The machine keeps a default per role: a switch of another role, and
+    the level of an endpoint that is not the default, give no line."""
+    running = watch("--default", "--flow", "Render", "--role", "Communications", "--count", "3")
+    headset = "Headset Earphone (USB Audio)"
+    assert running.line() == default_line(HEADSET, headset, "Render", "Communications", Volume=100, Muted=False)
+    assert sim(machine, "setdefault", "--id", HEADSET, "--role", "Console").status == 0
+    assert sim(machine, "volume", "--id", SPEAKERS, "--set", "20").status == 0
+    assert sim(machine, "volume", "--id", HEADSET, "--set", "30").status == 0
+    assert running.line() == event("VolumeChanged", HEADSET, headset, "Render", Volume=30, Muted=False)
+    assert sim(machine, "setdefault", "--id", SPEAKERS, "--role", "Communications").status == 0
+    assert running.finish() == (0, [default_line(SPEAKERS, "Speakers (USB Audio)", "Render", "Communications",
+                                                 Volume=20, Muted=False)], "")
+    assert watch.trace() == "313"
+
+
+def test_default_gone_is_told_without_a_level(machine, watch):
+    running = watch("--default", "--flow", "Capture", "--count", "3")
+    assert running.line()["ID"] == MICROPHONE
+    replace_machine(machine, lambda m: m["defaults"]["Capture"].pop("Multimedia"))
+    assert running.line() == default_line("", "", "Capture", "Multimedia")
+    replace_machine(machine, lambda m: m["defaults"]["Capture"].update(Multimedia=HEADSET_MIC))
+    assert running.finish()[1] == [default_line(HEADSET_MIC, "Микрофон гарнитуры (USB Audio)", "Capture",
+                                                "Multimedia", Volume=100, Muted=False)]
+
+
+@pytest.mark.parametrize("options, first", [
+    pytest.param(["--events", "StateChanged,VolumeChanged"], "StateChanged", id="plain"),
+    pytest.param(["--default", "--flow", "Render", "--events", "VolumeChanged"], "VolumeChanged", id="default"),
+])
+def test_events_keeps_the_kinds_named(sim, machine, watch, options, first):
+    running = watch(*options, "--count", "1")
+    assert sim(machine, "setdefault", "--id", HEADSET).status == 0
+    assert sim(machine, "setvisibility", "--id", MICROPHONE, "--visible", "false").status == 0
+    assert sim(machine, "volume", "--id", HEADSET, "--set", "50").status == 0
+    status, lines, err = running.finish()
+    assert (status, [line["Event"] for line in lines], err) == (0, [first], "")
+
+
+def start_watch(tmp_path, machine_path, *args):
+    temp = tmp_path / "watch-temp-own"
+    temp.mkdir(exist_ok=True)
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TMPDIR": str(temp), "ENDPOINTCTL_SIM": str(machine_path)}
+    return WatchProcess(sim_binary(), ["watch", *args], env)
+
+
+SPEAKERS_AT_42 = event("VolumeChanged", SPEAKERS, "Speakers (USB Audio)", "Render", Volume=42, Muted=False)
+
+
+@pytest.mark.parametrize("changed_through", ["link", "file"])
+def test_a_machine_named_through_a_symbolic_link(sim, tmp_path, changed_through):
+    # The writes go to the folder of the file the link points to.
+    real = tmp_path / "real"
+    real.mkdir()
+    (real / "machine.json").write_text(json.dumps(basic_machine()), encoding="utf-8")
+    links = tmp_path / "links"
+    links.mkdir()
+    (links / "machine.json").symlink_to(real / "machine.json")
+    with start_watch(tmp_path, links / "machine.json", "--count", "1") as running:
+        running.ready()
+        changed = links / "machine.json" if changed_through == "link" else real / "machine.json"
+        assert sim(changed, "volume", "--id", SPEAKERS, "--set", "42").status == 0
+        assert running.finish() == (0, [SPEAKERS_AT_42], "")
+
+
+def test_a_change_lost_in_an_event_queue_overflow_is_still_told(sim, machine, tmp_path):
+    limit = int(pathlib.Path("/proc/sys/fs/inotify/max_queued_events").read_text())
+    with start_watch(tmp_path, machine, "--count", "1") as running:
+        running.ready()
+        running.process.send_signal(signal.SIGSTOP)
+        try:
+            for i in range(limit + 1000):  # each file closed after writing is one event in the folder
+                (tmp_path / f"crowd-{i}").write_bytes(b"")
+            assert sim(machine, "volume", "--id", SPEAKERS, "--set", "42").status == 0
+        finally:
+            running.process.send_signal(signal.SIGCONT)
+        assert running.finish(timeout=20) == (0, [SPEAKERS_AT_42], "")

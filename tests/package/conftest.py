@@ -44,8 +44,14 @@ def run_tool(*args, **kwargs):
 @pytest.fixture(scope="session")
 def version():
     """The version the build carries: the release, and for a checkout how far
-    it is from it (cmake/PackageVersion.cmake)."""
-    return package_version(REPO_ROOT, release())
+    it is from it (cmake/PackageVersion.cmake) when the build was configured,
+    which a commit since has not changed yet."""
+    text = (build_dir() / "CPackConfig.cmake").read_text()
+    match = re.search(r'set\(CPACK_PACKAGE_VERSION "([^"]+)"\)', text)
+    assert match, "no CPACK_PACKAGE_VERSION in CPackConfig.cmake"
+    configured = match.group(1)
+    assert re.fullmatch(re.escape(release()) + r"([~+]git[0-9]+\.g[0-9a-f]{12})?", configured), configured
+    return configured
 
 
 @pytest.fixture(scope="session")

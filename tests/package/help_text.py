@@ -15,17 +15,23 @@ def help_text(program, *subcommand):
 
 
 def subcommands(program):
-    """The subcommands, in the order the help lists them."""
+    """The subcommands, in the order the help lists them. The section runs to
+    the first empty line or the end; a description that wraps goes on in
+    lines indented deeper than the names, and any other line is an error
+    rather than the end of the list."""
     names = []
     lines = iter(help_text(program).splitlines())
     for line in lines:
         if line.startswith("Subcommands:"):
             break
     for line in lines:
-        match = re.match(r"^  (\w+)\s", line)
-        if not match:
+        if not line.strip():
             break
-        names.append(match.group(1))
+        match = re.match(r"^  (\w+)(?:\s|$)", line)
+        if match:
+            names.append(match.group(1))
+        else:
+            assert re.match(r"^   \s*\S", line) and names, f"unexpected line in the subcommand list: {line!r}"
     assert names, "the help lists no subcommands"
     return names
 

@@ -13,7 +13,9 @@ from help_text import options, subcommands
 # Prints what `complete -p` says for each command named in $1 (a
 # space-separated list), one per line; then, when words follow, calls the
 # completion function of the first word's command with those words as
-# COMP_WORDS and the cursor on the last one, and prints COMPREPLY.
+# COMP_WORDS and the cursor on the last one, and prints the options it asked
+# readline for (compopt) on one line, then each word of COMPREPLY as the
+# shell reads it back when it is inserted, each ended by a NUL.
 DRIVER = r'''
 source "$COMPLETION" || exit 90
 for command in $1; do complete -p "$command" || exit 91; done
@@ -27,9 +29,15 @@ COMP_CWORD=$(($# - 1))
 COMP_LINE="$*"
 COMP_POINT=${#COMP_LINE}
 COMPREPLY=()
+compopt_asked=
+compopt() { compopt_asked+="$* "; }
 "$function" "$(basename "$1")" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
 echo "--"
-((${#COMPREPLY[@]} == 0)) || printf '%s\n' "${COMPREPLY[@]}"
+echo "$compopt_asked"
+for word in "${COMPREPLY[@]}"; do
+    eval "inserted=$word"
+    printf '%s\0' "$inserted"
+done
 '''
 
 
@@ -49,7 +57,11 @@ def complete(completion, installed, tmp_path):
                               capture_output=True, text=True, timeout=60, env=environment, cwd=tmp_path)
         assert done.returncode == 0, done.stderr
         assert done.stderr == "", done.stderr
-        return sorted(done.stdout.split("--\n", 1)[1].splitlines())
+        asked, inserted = done.stdout.split("--\n", 1)[1].split("\n", 1)
+        # As file names, readline would add a "/" to an ID that names a
+        # folder here, and show only what follows a "/" in the list.
+        assert "filenames" not in asked
+        return sorted(inserted.split("\0")[:-1])
 
     return run
 
@@ -77,8 +89,9 @@ def test_bash_completion_loads_it_on_demand(installed, tmp_path):
 
 
 CASES = {
-    "subcommands": (["s"], ["setdefault", "setvisibility"]),
-    "subcommand after the help flag": (["-h", ""], ["get", "setdefault", "setvisibility", "volume", "watch"]),
+    "subcommands": (["s"], ["sessions", "setdefault", "setvisibility"]),
+    "subcommand after the help flag": (["-h", ""], ["get", "sessions", "setdefault", "setvisibility", "volume",
+                                                    "watch"]),
     "top-level options": (["-"], ["--help", "-h"]),
     "get options by prefix": (["get", "--f"], ["--fields", "--flow", "--format"]),
     "setdefault flows have no All": (["setdefault", "--flow", ""], ["Capture", "Render"]),
@@ -103,6 +116,9 @@ CASES = {
     "mute": (["volume", "--index", "0", "--mute", ""], ["false", "true"]),
     "no names for a level": (["volume", "--index", "0", "--set", ""], []),
     "a value is not a subcommand": (["--help", "get", "--flow", "Render", "--fo"], ["--format"]),
+    "sessions options by prefix": (["sessions", "--process", "x", "--m"], ["--move-to", "--mute"]),
+    "sessions fields": (["sessions", "--fields", "Process"], ["Process", "ProcessId"]),
+    "sessions flows": (["sessions", "--flow", ""], ["All", "Capture", "Render"]),
 }
 
 
@@ -123,21 +139,30 @@ def test_offers_every_subcommand_and_option_of_the_help(complete, installed):
 
 
 WINDOWS_ID = "{0.0.0.00000000}.{0000-0001}"
-# Readline quotes what it inserts (the completion asks it to, as for file
-# names), so the candidates are the IDs themselves.
+# Each candidate is checked as the shell reads it back once inserted: the ID
+# itself, whatever it holds.
 ENDPOINTS = [
     ("speakers", "Render"),
     (WINDOWS_ID, "Render"),
     ("mic one", "Capture"),
     ("microphone", "Capture"),
     ("$(touch ran)", "Capture"),
+    ("`touch ran2`", "Capture"),
+    ("line\none", "Capture"),
+    ("paren) (x", "Capture"),
+    ("folder/sub", "Capture"),
+    ("quote ' \" \\ end\n", "Capture"),
 ]
 
 
 @pytest.fixture
 def machine(tmp_path):
     path = tmp_path / "machine.json"
-    path.write_text(json.dumps({"endpoints": [{"id": i, "flow": f, "state": 1} for i, f in ENDPOINTS]}))
+    path.write_text(json.dumps({
+        "endpoints": [{"id": i, "flow": f, "state": 1} for i, f in ENDPOINTS],
+        "sessions": [{"id": "s-music", "endpoint": "speakers", "processId": 10, "process": "Music Player.exe"},
+                     {"id": "s-music-2", "endpoint": WINDOWS_ID, "processId": 10, "process": "Music Player.exe"},
+                     {"id": "s-rec", "endpoint": "mic one", "processId": 20, "process": "recorder"}]}))
     return {"ENDPOINTCTL_SIM": str(path)}
 
 
@@ -146,7 +171,7 @@ ID_CASES = {
     "get: the flow given": (["get", "--flow", "Render", "--id", ""], ["speakers", WINDOWS_ID]),
     "setdefault: Render unless told": (["setdefault", "--id", ""], ["speakers", WINDOWS_ID]),
     "setdefault: the flow given": (["setdefault", "--flow", "Capture", "--id", ""],
-                                   ["$(touch ran)", "mic one", "microphone"]),
+                                   sorted(i for i, flow in ENDPOINTS if flow == "Capture")),
     "setvisibility: both flows": (["setvisibility", "--id", "s"], ["speakers"]),
     "volume: the flow given": (["volume", "--flow", "Capture", "--id", "m"], ["mic one", "microphone"]),
     "setdefault --among: after the last comma": (["setdefault", "--next", "--among", "speakers,{"],
@@ -156,6 +181,12 @@ ID_CASES = {
     "after =": (["setvisibility", "--id", "=", "{"], [WINDOWS_ID]),
     "inside quotes": (["get", "--id", "'mic "], ["mic one"]),
     "escaped by readline": (["get", "--id", r"\{0.0"], [WINDOWS_ID]),
+    "sessions --process: each process once": (["sessions", "--process", ""], ["Music Player.exe", "recorder"]),
+    "sessions --process: the flow given": (["sessions", "--flow", "Capture", "--process", ""], ["recorder"]),
+    "sessions --id: the sessions'": (["sessions", "--id", "s-m"], ["s-music", "s-music-2"]),
+    "sessions --move-to: endpoints": (["sessions", "--process", "x", "--move-to", "s"], ["speakers"]),
+    "sessions --endpoint: the flow given": (["sessions", "--flow", "Capture", "--endpoint", "mic"],
+                                            ["mic one", "microphone"]),
 }
 
 
@@ -165,10 +196,23 @@ def test_completes_ids_that_the_program_lists(complete, machine, installed, word
     assert complete(*words, env=machine, program=program) == expected
 
 
-def test_ids_are_never_run_as_shell_text(complete, machine, installed, tmp_path):
+HOSTILE_CASES = {
+    "command substitution": ("$", ["$(touch ran)"]),
+    "backticks": ("`", ["`touch ran2`"]),
+    "a newline": ("line", ["line\none"]),
+    "a closing parenthesis": ("paren", ["paren) (x"]),
+    "a local folder's name": ("folder", ["folder/sub"]),
+    "quotes, a backslash and a last newline": ("quote", ["quote ' \" \\ end\n"]),
+}
+
+
+@pytest.mark.parametrize("typed, expected", HOSTILE_CASES.values(), ids=HOSTILE_CASES.keys())
+def test_each_inserted_id_reads_back_as_the_id_and_runs_nothing(complete, machine, installed, tmp_path, typed,
+                                                                expected):
+    (tmp_path / "folder" / "sub").mkdir(parents=True)
     program = str(installed / "bin/endpointctl-sim")
-    assert complete("get", "--id", "$", env=machine, program=program) == ["$(touch ran)"]
-    assert not (tmp_path / "ran").exists()
+    assert complete("get", "--flow", "Capture", "--id", typed, env=machine, program=program) == expected
+    assert not (tmp_path / "ran").exists() and not (tmp_path / "ran2").exists()
 
 
 def test_no_ids_and_no_noise_when_the_program_fails(complete, installed):

@@ -6,7 +6,7 @@ import shutil
 import subprocess
 
 import pytest
-from conftest import run_tool
+from conftest import REPO_ROOT, run_tool
 from pulse_server import PulseServer
 
 EXPECTED_FILES = {
@@ -32,6 +32,17 @@ def test_name_and_version_come_from_the_project_version(deb, version):
     assert deb.name == f"endpointctl_{version}_amd64.deb"
     assert control_field(deb, "Version") == version
     assert control_field(deb, "Package") == "endpointctl"
+
+
+def test_released_under_the_mit_licence_by_its_developers(deb, deb_root):
+    assert control_field(deb, "Maintainer").startswith("endpointctl developers <")
+    copyright_text = (deb_root / "usr/share/doc/endpointctl/copyright").read_text()
+    assert "Copyright: 2026 endpointctl developers\nLicense: Expat\n" in copyright_text
+    # The licence text is the one at the top of the repository, word for word.
+    licence = (REPO_ROOT / "LICENSE").read_text().split("\n\n", 2)[2]
+    packaged = copyright_text.split("License: Expat\n", 2)[2]
+    as_words = lambda text: " ".join(text.replace("\n .\n", " ").split())
+    assert as_words(packaged) == as_words(licence)
 
 
 def test_dependencies_are_those_the_programs_link(deb, deb_root):

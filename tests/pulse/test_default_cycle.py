@@ -13,17 +13,20 @@ def sinks(pulse):
     return pulse
 
 
-@pytest.mark.parametrize("options, expected", [
-    pytest.param(["--next"], ["two", "three", "one", "two"], id="next-wraps"),
-    pytest.param(["--previous", "--role", "Console"], ["three", "two", "one", "three"], id="previous-wraps"),
-    pytest.param(["--next", "--among", "three,gone,one.monitor,one"], ["three", "one", "three"],
+GONE = "WARNING: Device with ID 'gone' not found; skipped.\n"
+
+
+@pytest.mark.parametrize("options, expected, err", [
+    pytest.param(["--next"], ["two", "three", "one", "two"], "", id="next-wraps"),
+    pytest.param(["--previous", "--role", "Console"], ["three", "two", "one", "three"], "", id="previous-wraps"),
+    pytest.param(["--next", "--among", "three,gone,one.monitor,one"], ["three", "one", "three"], GONE,
                  id="among-skips-missing-and-other-flow"),
 ])
-def test_cycle_of_three_sinks(sinks, endpointctl, options, expected):
+def test_cycle_of_three_sinks(sinks, endpointctl, options, expected, err):
     seen = []
     for _ in expected:
         run = endpointctl(sinks, "setdefault", *options)
-        assert (run.status, run.out, run.err) == (0, "", "")
+        assert (run.status, run.out, run.err) == (0, "", err)
         seen.append(default_name(sinks, "sink"))
     assert seen == expected
 
@@ -39,5 +42,5 @@ def test_cycle_of_sources_includes_monitors(sinks, endpointctl):
 
 def test_nothing_to_switch_to(sinks, endpointctl):
     run = endpointctl(sinks, "setdefault", "--next", "--among", "gone,one.monitor")
-    assert (run.status, run.out, run.err) == (20, "", "ERROR: No active device to switch to.\n")
+    assert (run.status, run.out, run.err) == (20, "", GONE + "ERROR: No active device to switch to.\n")
     assert default_name(sinks, "sink") == "one"

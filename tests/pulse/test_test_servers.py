@@ -105,10 +105,10 @@ def test_start_failure_says_why(server_kind, tmp_path):
     assert (directory / "native").read_text() == "not a socket"
 
 
-def test_pipewire_servers_end_with_the_process_that_started_them(tmp_path):
+@pytest.mark.parametrize("script", SERVER_SCRIPTS.values(), ids=SERVER_SCRIPTS.keys())
+def test_servers_end_with_the_process_that_started_them(script, tmp_path):
     # As when a test run is killed before it could stop its servers.
     directory = tmp_path / "server"
-    script = SERVER_SCRIPTS["pipewire"]
     try:
         started = subprocess.run(["bash", "-c", f'"{script}" start "{directory}"; true'],
                                  capture_output=True, text=True, timeout=30)
@@ -119,3 +119,14 @@ def test_pipewire_servers_end_with_the_process_that_started_them(tmp_path):
         assert processes_mentioning(str(directory)) == []
     finally:
         subprocess.run([str(script), "stop", str(directory)], capture_output=True, timeout=30)
+
+
+@pytest.mark.parametrize("script", SERVER_SCRIPTS.values(), ids=SERVER_SCRIPTS.keys())
+def test_folder_too_long_for_the_sockets_is_refused(script, tmp_path):
+    # 108 bytes for a socket path with its zero: both scripts count their
+    # longest socket the same way.
+    directory = tmp_path / ("d" * (100 - len(str(tmp_path))))
+    refused = subprocess.run([str(script), "start", str(directory)], capture_output=True, text=True, timeout=30)
+    assert (refused.returncode, refused.stdout) == (1, "")
+    assert "folder path too long for its sockets" in refused.stderr
+    assert not directory.exists()

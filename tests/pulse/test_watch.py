@@ -100,3 +100,48 @@ def test_no_server_at_the_start(endpointctl, tmp_path):
     run = endpointctl(Gone, "watch")
     assert (run.status, run.out) == (1, "")
     assert run.err.splitlines()[-1] == "ERROR: Create instance of MMDeviceEnumerator failed (0x80004005)"
+
+
+def default_line(endpoint_id, name, role="Multimedia", **volume):
+    return {"Event": "Default", "ID": endpoint_id, "Name": name, "Flow": "Render", "Role": role, **volume}
+
+
+@pytest.mark.parametrize("role", [None, "Communications"], ids=["no-role", "role"])
+def test_default_a_switch_and_the_levels(sinks, watch, role):
+    """A level change of another endpoint gives no line: had it given one,
+    that line would come before the default's own."""
+    # WirePlumber gives a sink back the level and mute that a sink of its
+    # name had before, so each test sets its own.
+    for sink, level in [("one", "40%"), ("two", "100%")]:
+        sinks.pactl("set-sink-volume", sink, level)
+        sinks.pactl("set-sink-mute", sink, "0")
+    running = watch(sinks, "--default", "--flow", "Render", *(["--role", role] if role else []))
+    role = role or "Multimedia"
+    assert running.line() == default_line("one", "One", role, Volume=40, Muted=False)
+    sinks.pactl("set-sink-volume", "two", "20%")
+    sinks.pactl("set-sink-mute", "one", "1")
+    assert running.line() == event("VolumeChanged", "one", "One", "Render", Volume=40, Muted=True)
+    sinks.set_default_sink("two")
+    assert running.line() == default_line("two", "Two", role, Volume=20, Muted=False)
+    sinks.pactl("set-sink-volume", "one", "70%")
+    sinks.pactl("set-sink-volume", "two", "35%")
+    assert running.line() == event("VolumeChanged", "two", "Two", "Render", Volume=35, Muted=False)
+
+
+def test_default_unloaded(sinks, watch):
+    """The server picks another default. PipeWire has none for a moment
+    first: that shows as a Default line with an empty ID and no level."""
+    handle = sinks.add_sink("three", "Three")
+    sinks.set_default_sink("three")
+    for sink in ("one", "two"):
+        sinks.pactl("set-sink-volume", sink, "100%")
+        sinks.pactl("set-sink-mute", sink, "0")
+    running = watch(sinks, "--default", "--flow", "Render")
+    assert running.line()["ID"] == "three"
+    sinks.remove_device(handle)
+    line = running.line()
+    if line["ID"] == "":
+        assert line == default_line("", "")
+        line = running.line()
+    assert line["ID"] in ("one", "two")
+    assert line == default_line(line["ID"], line["ID"].title(), Volume=100, Muted=False)

@@ -96,6 +96,15 @@ def _unix_path(wine, windows):
     return pathlib.Path(result.stdout.strip())
 
 
+def cannot_run(reason):
+    """Skips when the Windows tools are simply not here; scripts/test-windows.sh
+    sets ENDPOINTCTL_WINDOWS_REQUIRED=1 after its set-up, and then a missing
+    tool fails the run instead of letting it pass without a test."""
+    if os.environ.get("ENDPOINTCTL_WINDOWS_REQUIRED") == "1":
+        pytest.fail(reason)
+    pytest.skip(reason)
+
+
 @pytest.fixture(scope="session")
 def programs():
     """endpointctl.exe and orvane.exe from the Windows build."""
@@ -104,8 +113,8 @@ def programs():
     missing = [str(p) for p in exes.values() if not p.is_file()]
     if missing:
         if shutil.which(CROSS_COMPILER) is None:
-            pytest.skip(f"the mingw-w64 cross compiler ({CROSS_COMPILER}) is not installed, so there is no "
-                        "Windows build; scripts/setup-windows.sh installs it")
+            cannot_run(f"the mingw-w64 cross compiler ({CROSS_COMPILER}) is not installed, so there is no "
+                       "Windows build; scripts/setup-windows.sh installs it")
         pytest.fail(f"Windows build missing ({', '.join(missing)}): run scripts/test-windows.sh")
     return exes
 
@@ -127,7 +136,7 @@ def pulse():
 def wine(pulse, tmp_path_factory):
     for tool in ("wine", "wineboot", "wineserver", "winepath"):
         if shutil.which(tool) is None:
-            pytest.skip(f"Wine is not installed ({tool} missing); scripts/setup-windows.sh installs it")
+            cannot_run(f"Wine is not installed ({tool} missing); scripts/setup-windows.sh installs it")
     prefix = tmp_path_factory.mktemp("wine-prefix")
     env = {key: value for key, value in os.environ.items()
            if key not in ("DISPLAY", "WAYLAND_DISPLAY") and not key.startswith("WINE")}

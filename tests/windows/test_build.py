@@ -5,12 +5,14 @@ import subprocess
 
 import pytest
 
+from conftest import cannot_run
+
 OBJDUMP = "x86_64-w64-mingw32-objdump"
 
 
 def imported_dlls(program):
     if shutil.which(OBJDUMP) is None:
-        pytest.skip(f"{OBJDUMP} (mingw-w64 binutils) is not installed")
+        cannot_run(f"{OBJDUMP} (mingw-w64 binutils) is not installed")
     dump = subprocess.run([OBJDUMP, "-p", str(program)], capture_output=True, text=True, check=True).stdout
     return re.findall(r"DLL Name: (\S+)", dump)
 
@@ -28,7 +30,7 @@ def test_imports_only_dlls_of_the_system(programs, wine, name):
 @pytest.mark.parametrize("name", ["endpointctl", "orvane"])
 def test_is_a_64_bit_console_program(programs, name):
     if shutil.which(OBJDUMP) is None:
-        pytest.skip(f"{OBJDUMP} (mingw-w64 binutils) is not installed")
+        cannot_run(f"{OBJDUMP} (mingw-w64 binutils) is not installed")
     dump = subprocess.run([OBJDUMP, "-p", str(programs[name])], capture_output=True, text=True, check=True).stdout
     assert "pei-x86-64" in dump
     assert re.search(r"Subsystem\s+00000003", dump), "not a console (CUI) program"

@@ -77,5 +77,19 @@ def test_next_among_nothing_active(endpointctl, wine):
     wine.clear_trace()
     run = endpointctl("setdefault", "--previous", "--among", "{0.0.0.00000000}.{none}")
     assert run.status == 20
-    assert run.stderr.decode("utf-8") == "ERROR: No active device to switch to.\r\n"
+    assert run.stderr.decode("utf-8") == ("WARNING: Device with ID '{0.0.0.00000000}.{none}' not found; skipped.\r\n"
+                                          "ERROR: No active device to switch to.\r\n")
     assert wine.trace() == "352"
+
+
+def test_watch_default_starts_with_the_default_output(endpointctl, wine):
+    """Wine's default output, with its level and mute as volume reads them."""
+    run = endpointctl("watch", "--default", "--flow", "Render", "--count", "1")
+    assert (run.status, run.stderr) == (0, b"")
+    ready, default = run.stdout.decode("utf-8").split("\r\n", 1)
+    assert ready + "\r\n" == READY
+    line = json.loads(default)
+    volume = json.loads(endpointctl("volume", "--default", "--flow", "Render", "--format", "JSON").stdout)
+    assert line == {"Event": "Default", "ID": volume["ID"], "Name": volume["Name"], "Flow": "Render",
+                    "Role": "Multimedia", "Volume": volume["Volume"], "Muted": volume["Muted"]}
+    assert default.endswith("}\r\n")

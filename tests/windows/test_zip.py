@@ -10,6 +10,7 @@ import pytest
 from conftest import REPO_ROOT, windows_path
 
 LICENCES = {
+    "LICENSE.txt": "Copyright (c) 2026 endpointctl developers",
     "LICENSE-PortAudio.txt": "PortAudio",
     "LICENSE-mingw-w64.txt": "mingw-w64",
     "LICENSE-GCC-runtime.txt": "GCC RUNTIME LIBRARY EXCEPTION",

@@ -65,6 +65,22 @@ struct Snapshot {
     std::array<std::array<std::optional<std::size_t>, kRoleCount>, kFlowCount> defaults{};
 };
 
+// One application's audio session: a stream played on, or recorded from, one
+// endpoint.
+struct AudioSession {
+    std::wstring id;  // stable while the session lives
+    std::wstring endpointId;
+    EDataFlow flow = eRender;
+    DWORD processId = 0;
+    std::wstring processName;  // the executable's file name; empty when unknown
+    std::wstring displayName;
+    std::wstring iconPath;
+    int state = 1;  // AudioSessionState: 0 inactive, 1 active, 2 expired
+    bool systemSounds = false;
+    float level = 1.0f;  // 0.0 to 1.0 (a server may report more)
+    bool muted = false;
+};
+
 // Word of changes from a backend, given on a thread of the backend's own.
 class ChangeListener {
 public:
@@ -115,6 +131,28 @@ public:
     virtual HRESULT SetEndpointMute(std::wstring_view /*id*/, EDataFlow /*flow*/, bool /*muted*/) {
         return E_NOTIMPL;
     }
+    // The same changes made relative to the values as the backend keeps them
+    // at that moment, so that concurrent changes all count: `delta` added to
+    // the level (kept within 0.0 and 1.0), the mute turned over. E_NOTIMPL
+    // leaves the caller to read and set.
+    virtual HRESULT ChangeEndpointLevel(std::wstring_view /*id*/, EDataFlow /*flow*/, float /*delta*/) {
+        return E_NOTIMPL;
+    }
+    virtual HRESULT ToggleEndpointMute(std::wstring_view /*id*/, EDataFlow /*flow*/) { return E_NOTIMPL; }
+
+    // The sessions of every endpoint, in endpoint order, or of the endpoint
+    // `endpointId` alone when it is not empty. None by default.
+    virtual HRESULT ReadSessions(std::wstring_view /*endpointId*/, std::vector<AudioSession>& sessions) {
+        sessions.clear();
+        return S_OK;
+    }
+    // The level (0.0 to 1.0) or mute of the session `id`; kNotFound when it
+    // has gone.
+    virtual HRESULT SetSessionLevel(std::wstring_view /*id*/, float /*level*/) { return E_NOTIMPL; }
+    virtual HRESULT SetSessionMute(std::wstring_view /*id*/, bool /*muted*/) { return E_NOTIMPL; }
+    // Moves the session `id` to the endpoint `endpointId`, which the caller
+    // has found active and of the session's flow; kNotFound when either has gone.
+    virtual HRESULT MoveSession(std::wstring_view /*id*/, std::wstring_view /*endpointId*/) { return E_NOTIMPL; }
 
     // Starts telling `listener`, which outlives `subscription`, of changes.
     // Every change made after this returns is told; one made while it runs

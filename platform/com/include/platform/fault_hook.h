@@ -22,6 +22,7 @@ struct CallSite {
     std::optional<int> flow;             // EDataFlow value
     std::optional<int> role;             // ERole value
     std::string_view className;          // for OleRun
+    const std::wstring* sessionId = nullptr;  // audio session
 };
 
 struct InjectedFault {

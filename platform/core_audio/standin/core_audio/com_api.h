@@ -14,6 +14,7 @@ using BOOL = int;
 using VARTYPE = unsigned short;
 using LPWSTR = wchar_t*;
 using LPCWSTR = const wchar_t*;
+using HANDLE = void*;
 
 struct GUID {
     std::uint32_t Data1;
@@ -63,6 +64,7 @@ constexpr DWORD DEVICE_STATEMASK_ALL = 0xF;
 constexpr DWORD CLSCTX_ALL = 23;
 constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;
 constexpr DWORD STGM_READ = 0;
+constexpr DWORD PROCESS_QUERY_LIMITED_INFORMATION = 0x1000;
 
 enum VARENUM { VT_EMPTY = 0, VT_UI4 = 19, VT_LPWSTR = 31 };
 
@@ -169,3 +171,11 @@ HRESULT OleRun(IUnknown* object);
 void* CoTaskMemAlloc(std::size_t size);
 void CoTaskMemFree(void* memory);
 HRESULT PropVariantClear(PROPVARIANT* value);
+
+// The processes the stand-in knows are those that play or record through
+// the audio system: a process's image name is the one its sessions carry.
+HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD processId);
+// The name into `name`, `*size` characters with room for the terminator;
+// FALSE when it does not fit.
+BOOL QueryFullProcessImageNameW(HANDLE process, DWORD flags, LPWSTR name, DWORD* size);
+BOOL CloseHandle(HANDLE handle);

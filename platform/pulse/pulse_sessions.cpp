@@ -1,0 +1,290 @@
+#include "pulse_sessions.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+#include <pulse/def.h>
+#include <pulse/error.h>
+#include <pulse/introspect.h>
+#include <pulse/operation.h>
+#include <pulse/proplist.h>
+#include <pulse/volume.h>
+
+#include "platform/utf8.h"
+#include "pulse_level.h"
+
+namespace platform::pulse {
+
+namespace {
+
+constexpr std::string_view kSinkInput = "sink-input:";
+constexpr std::string_view kSourceOutput = "source-output:";
+
+// A stream as listed, before its endpoint's name and position are known.
+struct Stream {
+    std::uint32_t endpointIndex;
+    AudioSession session;
+};
+
+// What one exchange reads: the endpoints' names and order, and the streams.
+struct Listing {
+    Request* request = nullptr;
+    std::map<std::uint32_t, std::pair<std::size_t, std::string>> sinks;    // index: position, name
+    std::map<std::uint32_t, std::pair<std::size_t, std::string>> sources;
+    std::vector<Stream> playing;
+    std::vector<Stream> recording;
+};
+
+std::wstring Property(const pa_proplist* properties, const char* key) {
+    const char* value = properties != nullptr ? pa_proplist_gets(properties, key) : nullptr;
+    return value != nullptr ? DecodeUtf8(value) : std::wstring();
+}
+
+// Streams describe themselves with the same fields under different types.
+template <class Info>
+Stream FromStream(const Info& info, std::string_view kind, std::uint32_t endpointIndex, EDataFlow flow) {
+    Stream stream{endpointIndex, {}};
+    AudioSession& session = stream.session;
+    session.id = DecodeUtf8(std::string(kind) + std::to_string(info.index));
+    session.flow = flow;
+    const pa_proplist* properties = info.proplist;
+    // A process ID the client does not give, or gives as no number, is 0.
+    const std::wstring processId = Property(properties, PA_PROP_APPLICATION_PROCESS_ID);
+    wchar_t* end = nullptr;
+    const unsigned long long value = std::wcstoull(processId.c_str(), &end, 10);
+    if (!processId.empty() && end != nullptr && *end == L'\0' && value <= 0xFFFFFFFFull)
+        session.processId = static_cast<DWORD>(value);
+    session.processName = Property(properties, PA_PROP_APPLICATION_PROCESS_BINARY);
+    session.displayName = Property(properties, PA_PROP_APPLICATION_NAME);
+    if (session.displayName.empty()) session.displayName = Property(properties, PA_PROP_MEDIA_NAME);
+    session.iconPath = Property(properties, PA_PROP_APPLICATION_ICON_NAME);
+    session.state = info.corked ? 0 : 1;
+    if (info.has_volume && pa_cvolume_valid(&info.volume)) session.level = LevelOfChannels(info.volume);
+    session.muted = info.mute != 0;
+    return stream;
+}
+
+template <class Info>
+void OnEndpoint(const Info* info, int last, Listing& listing,
+                std::map<std::uint32_t, std::pair<std::size_t, std::string>>& endpoints, const char* what) {
+    if (last < 0) {
+        listing.request->FailWithServerError(what);
+    } else if (last == 0 && info != nullptr) {
+        endpoints[info->index] = {endpoints.size(), info->name != nullptr ? info->name : ""};
+    }
+}
+
+void OnSink(pa_context*, const pa_sink_info* info, int last, void* data) {
+    auto* listing = static_cast<Listing*>(data);
+    OnEndpoint(info, last, *listing, listing->sinks, "the audio server did not list its sinks");
+}
+
+void OnSource(pa_context*, const pa_source_info* info, int last, void* data) {
+    auto* listing = static_cast<Listing*>(data);
+    OnEndpoint(info, last, *listing, listing->sources, "the audio server did not list its sources");
+}
+
+void OnSinkInput(pa_context*, const pa_sink_input_info* info, int last, void* data) {
+    auto* listing = static_cast<Listing*>(data);
+    if (last < 0) {
+        listing->request->FailWithServerError("the audio server did not list its playback streams");
+    } else if (last == 0 && info != nullptr && info->sink != PA_INVALID_INDEX) {
+        listing->playing.push_back(FromStream(*info, kSinkInput, info->sink, eRender));
+    }
+}
+
+void OnSourceOutput(pa_context*, const pa_source_output_info* info, int last, void* data) {
+    auto* listing = static_cast<Listing*>(data);
+    if (last < 0) {
+        listing->request->FailWithServerError("the audio server did not list its recording streams");
+    } else if (last == 0 && info != nullptr && info->source != PA_INVALID_INDEX) {
+        listing->recording.push_back(FromStream(*info, kSourceOutput, info->source, eCapture));
+    }
+}
+
+// Streams whose endpoint is listed, named by it and put in its order; the
+// endpoint and the stream may come and go between the queries.
+void Place(std::vector<Stream>& streams, const std::map<std::uint32_t, std::pair<std::size_t, std::string>>& endpoints,
+           std::size_t offset, std::string_view only, std::vector<std::pair<std::size_t, AudioSession>>& placed) {
+    for (Stream& stream : streams) {
+        const auto found = endpoints.find(stream.endpointIndex);
+        if (found == endpoints.end()) continue;
+        if (!only.empty() && found->second.second != only) continue;
+        stream.session.endpointId = DecodeUtf8(found->second.second);
+        placed.emplace_back(offset + found->second.first, std::move(stream.session));
+    }
+}
+
+// The kind and index that a session ID names.
+struct StreamRef {
+    bool playing = true;
+    std::uint32_t index = 0;
+};
+
+std::optional<StreamRef> ParseId(std::wstring_view id) {
+    const std::string text = EncodeUtf8(id);
+    std::string_view rest = text;
+    StreamRef ref;
+    if (rest.substr(0, kSinkInput.size()) == kSinkInput) {
+        rest.remove_prefix(kSinkInput.size());
+    } else if (rest.substr(0, kSourceOutput.size()) == kSourceOutput) {
+        rest.remove_prefix(kSourceOutput.size());
+        ref.playing = false;
+    } else {
+        return std::nullopt;
+    }
+    if (rest.empty() || rest.size() > 10) return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : rest) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (value >= PA_INVALID_INDEX) return std::nullopt;
+    ref.index = static_cast<std::uint32_t>(value);
+    return ref;
+}
+
+// The one stream looked up: whether the server has it, and its volume.
+struct Lookup {
+    Request* request = nullptr;
+    bool found = false;
+    pa_cvolume volume{};
+};
+
+template <class Info>
+void OnLookup(pa_context* context, const Info* info, int last, void* data) {
+    auto* lookup = static_cast<Lookup*>(data);
+    if (last < 0) {
+        // A stream that has ended is simply not there.
+        if (pa_context_errno(context) != PA_ERR_NOENTITY)
+            lookup->request->FailWithServerError("the audio server did not look up the stream");
+    } else if (last == 0 && info != nullptr) {
+        lookup->found = true;
+        lookup->volume = info->volume;
+    }
+}
+
+SessionChangeResult Find(Connection& connection, const StreamRef& ref, Lookup& lookup, std::string& error) {
+    const bool answered = connection.Ask(
+        [&](Request& request) {
+            lookup.request = &request;
+            pa_context* context = request.Context();
+            request.Track(ref.playing ? pa_context_get_sink_input_info(context, ref.index,
+                                                                       &OnLookup<pa_sink_input_info>, &lookup)
+                                      : pa_context_get_source_output_info(context, ref.index,
+                                                                          &OnLookup<pa_source_output_info>, &lookup),
+                          "cannot query the audio server");
+        },
+        error);
+    if (!answered) return SessionChangeResult::Failed;
+    return lookup.found ? SessionChangeResult::Done : SessionChangeResult::NotFound;
+}
+
+// How a change ended: a stream or target that went meanwhile is not found.
+struct Change {
+    Request* request = nullptr;
+    bool notFound = false;
+};
+
+void OnChanged(pa_context* context, int success, void* data) {
+    auto* change = static_cast<Change*>(data);
+    if (success) return;
+    if (pa_context_errno(context) == PA_ERR_NOENTITY)
+        change->notFound = true;
+    else
+        change->request->FailWithServerError("the audio server did not change the stream");
+}
+
+// Sends the change that `send` makes and waits for the server's word.
+template <class Send>
+SessionChangeResult Finished(Connection& connection, Send send, std::string& error) {
+    Change change;
+    const bool done = connection.Ask(
+        [&](Request& request) {
+            change.request = &request;
+            request.Track(send(request.Context(), &change), "cannot ask the audio server to change the stream");
+        },
+        error);
+    if (!done) return SessionChangeResult::Failed;
+    return change.notFound ? SessionChangeResult::NotFound : SessionChangeResult::Done;
+}
+
+}  // namespace
+
+bool ReadServerSessions(Connection& connection, std::string_view endpoint, std::vector<AudioSession>& sessions,
+                        std::string& error) {
+    Listing listing;
+    const bool answered = connection.Ask(
+        [&](Request& request) {
+            listing.request = &request;
+            pa_context* context = request.Context();
+            request.Track(pa_context_get_sink_info_list(context, &OnSink, &listing), "cannot query the audio server");
+            request.Track(pa_context_get_source_info_list(context, &OnSource, &listing),
+                          "cannot query the audio server");
+            request.Track(pa_context_get_sink_input_info_list(context, &OnSinkInput, &listing),
+                          "cannot query the audio server");
+            request.Track(pa_context_get_source_output_info_list(context, &OnSourceOutput, &listing),
+                          "cannot query the audio server");
+        },
+        error);
+    if (!answered) return false;
+
+    std::vector<std::pair<std::size_t, AudioSession>> placed;
+    Place(listing.playing, listing.sinks, 0, endpoint, placed);
+    Place(listing.recording, listing.sources, listing.sinks.size(), endpoint, placed);
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    sessions.clear();
+    sessions.reserve(placed.size());
+    for (auto& [position, session] : placed) sessions.push_back(std::move(session));
+    return true;
+}
+
+SessionChangeResult SetServerSessionLevel(Connection& connection, std::wstring_view id, float level,
+                                          std::string& error) {
+    const auto ref = ParseId(id);
+    if (!ref) return SessionChangeResult::NotFound;
+    Lookup lookup;
+    if (const SessionChangeResult found = Find(connection, *ref, lookup, error); found != SessionChangeResult::Done)
+        return found;
+    const pa_cvolume volume = ChannelsWithLevel(lookup.volume, level);
+    return Finished(
+        connection,
+        [&](pa_context* context, Change* change) {
+            return ref->playing ? pa_context_set_sink_input_volume(context, ref->index, &volume, &OnChanged, change)
+                                : pa_context_set_source_output_volume(context, ref->index, &volume, &OnChanged, change);
+        },
+        error);
+}
+
+SessionChangeResult SetServerSessionMute(Connection& connection, std::wstring_view id, bool muted, std::string& error) {
+    const auto ref = ParseId(id);
+    if (!ref) return SessionChangeResult::NotFound;
+    return Finished(
+        connection,
+        [&](pa_context* context, Change* change) {
+            return ref->playing ? pa_context_set_sink_input_mute(context, ref->index, muted, &OnChanged, change)
+                                : pa_context_set_source_output_mute(context, ref->index, muted, &OnChanged, change);
+        },
+        error);
+}
+
+SessionChangeResult MoveServerSession(Connection& connection, std::wstring_view id, const std::string& endpoint,
+                                      std::string& error) {
+    const auto ref = ParseId(id);
+    if (!ref || endpoint.empty()) return SessionChangeResult::NotFound;
+    return Finished(
+        connection,
+        [&](pa_context* context, Change* change) {
+            return ref->playing ? pa_context_move_sink_input_by_name(context, ref->index, endpoint.c_str(), &OnChanged,
+                                                                     change)
+                                : pa_context_move_source_output_by_name(context, ref->index, endpoint.c_str(),
+                                                                        &OnChanged, change);
+        },
+        error);
+}
+
+}  // namespace platform::pulse
