@@ -10,13 +10,22 @@ const DefSound::CDevice* FindDeviceById(const DefSound::CDeviceList& list, const
     return nullptr;
 }
 
-void WriteDeviceNotFound(const std::wstring& id) {
+namespace {
+
+// A line on standard error that quotes an ID: "<before>'<id>'<after>".
+void WriteLineQuotingId(const wchar_t* before, const std::wstring& id, const wchar_t* after) {
     WideOutput& err = StandardError();
-    err.Write(L"ERROR: Device with ID '");
+    err.Write(before);
+    err.Write(L"'");
     err.Write(id);
-    err.Write(L"' not found.");
+    err.Write(L"'");
+    err.Write(after);
     err.EndLine();
 }
+
+}  // namespace
+
+void WriteDeviceNotFound(const std::wstring& id) { WriteLineQuotingId(L"ERROR: Device with ID ", id, L" not found."); }
 
 void WriteRoleLookupFailures(const DefSound::CDeviceList& list) {
     for (const DefSound::Role role : list.failedRoleLookups) {
@@ -34,9 +43,5 @@ void WriteNoDeviceToSwitchTo() {
 }
 
 void WriteAmongIdNotFound(const std::wstring& id) {
-    WideOutput& err = StandardError();
-    err.Write(L"WARNING: Device with ID '");
-    err.Write(id);
-    err.Write(L"' not found; skipped.");
-    err.EndLine();
+    WriteLineQuotingId(L"WARNING: Device with ID ", id, L" not found; skipped.");
 }

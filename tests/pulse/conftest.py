@@ -98,3 +98,14 @@ def watch(tmp_path):
     yield start
     for process in started:
         process.__exit__()
+
+
+def nudge_after_switch(server, quiet_sink):
+    """PipeWire now and then sends no event at all for a new default (pactl
+    subscribe sees none either); the next event of any sink shows the
+    switch. A mute of `quiet_sink`, toggled twice, is that event; a test
+    calls this only once it has waited for the switch in vain."""
+    if server.kind != "pipewire":
+        pytest.fail("the server sent no event for the new default")
+    for _ in range(2):
+        server.pactl("set-sink-mute", quiet_sink, "toggle")

@@ -4,6 +4,8 @@ import signal
 
 import pytest
 
+from conftest import nudge_after_switch
+
 ROLES = ["Console", "Multimedia", "Communications"]
 AWKWARD = 'Extra "quoted" \\ back\tslash'
 
@@ -102,6 +104,16 @@ def test_no_server_at_the_start(endpointctl, tmp_path):
     assert run.err.splitlines()[-1] == "ERROR: Create instance of MMDeviceEnumerator failed (0x80004005)"
 
 
+def line_after_switch(server, running):
+    """The watch's next line once the default has changed; the sink "quiet"
+    (never followed) gives the nudge that PipeWire may need."""
+    try:
+        return running.line(timeout=2)
+    except AssertionError:
+        nudge_after_switch(server, "quiet")
+        return running.line()
+
+
 def default_line(endpoint_id, name, role="Multimedia", **volume):
     return {"Event": "Default", "ID": endpoint_id, "Name": name, "Flow": "Render", "Role": role, **volume}
 
@@ -110,6 +122,7 @@ def default_line(endpoint_id, name, role="Multimedia", **volume):
 def test_default_a_switch_and_the_levels(sinks, watch, role):
     """A level change of another endpoint gives no line: had it given one,
     that line would come before the default's own."""
+    sinks.add_sink("quiet", "Quiet")
     # WirePlumber gives a sink back the level and mute that a sink of its
     # name had before, so each test sets its own.
     for sink, level in [("one", "40%"), ("two", "100%")]:
@@ -122,7 +135,7 @@ def test_default_a_switch_and_the_levels(sinks, watch, role):
     sinks.pactl("set-sink-mute", "one", "1")
     assert running.line() == event("VolumeChanged", "one", "One", "Render", Volume=40, Muted=True)
     sinks.set_default_sink("two")
-    assert running.line() == default_line("two", "Two", role, Volume=20, Muted=False)
+    assert line_after_switch(sinks, running) == default_line("two", "Two", role, Volume=20, Muted=False)
     sinks.pactl("set-sink-volume", "one", "70%")
     sinks.pactl("set-sink-volume", "two", "35%")
     assert running.line() == event("VolumeChanged", "two", "Two", "Render", Volume=35, Muted=False)
@@ -131,6 +144,7 @@ def test_default_a_switch_and_the_levels(sinks, watch, role):
 def test_default_unloaded(sinks, watch):
     """The server picks another default. PipeWire has none for a moment
     first: that shows as a Default line with an empty ID and no level."""
+    sinks.add_sink("quiet", "Quiet")
     handle = sinks.add_sink("three", "Three")
     sinks.set_default_sink("three")
     for sink in ("one", "two"):
@@ -139,9 +153,9 @@ def test_default_unloaded(sinks, watch):
     running = watch(sinks, "--default", "--flow", "Render")
     assert running.line()["ID"] == "three"
     sinks.remove_device(handle)
-    line = running.line()
+    line = line_after_switch(sinks, running)
     if line["ID"] == "":
         assert line == default_line("", "")
-        line = running.line()
+        line = line_after_switch(sinks, running)
     assert line["ID"] in ("one", "two")
     assert line == default_line(line["ID"], line["ID"].title(), Volume=100, Muted=False)
