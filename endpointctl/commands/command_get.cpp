@@ -89,9 +89,7 @@ std::int32_t CommandGet::Execute() {
     }
     WriteTrace(Checkpoint::GetStateMaskMade);
     WriteTrace(Checkpoint::GetListLoading);
-    DefSound::CDeviceList list(stateMask, flow);
-    list.Load();
-    WriteRoleLookupFailures(list);
+    const DefSound::CDeviceList list = LoadDeviceList(stateMask, flow);
     WriteTrace(Checkpoint::GetListLoaded);
     const auto& devices = *list.devices;
     if (devices.empty()) {

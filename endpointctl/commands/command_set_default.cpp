@@ -89,9 +89,7 @@ std::optional<std::int32_t> CommandSetDefault::Run(const CLI::App&) {
 
 std::int32_t CommandSetDefault::Execute() {
     WriteTrace(Checkpoint::SetDefaultExecuteStarted);
-    DefSound::CDeviceList list(DefSound::kAllStates, flow);
-    list.Load();
-    WriteRoleLookupFailures(list);
+    const DefSound::CDeviceList list = LoadDeviceList(DefSound::kAllStates, flow);
     WriteTrace(Checkpoint::SetDefaultListLoaded);
     WriteTrace(Checkpoint::SetDefaultChoosing);
     if (direction) return SwitchDefault(list);

@@ -32,9 +32,7 @@ std::optional<std::int32_t> CommandSetVisibility::Run(const CLI::App&) {
 
 std::int32_t CommandSetVisibility::Execute() {
     WriteTrace(Checkpoint::SetVisibilityExecuteStarted);
-    DefSound::CDeviceList list(DefSound::kAllStates, DefSound::Flow::All);
-    list.Load();
-    WriteRoleLookupFailures(list);
+    const DefSound::CDeviceList list = LoadDeviceList(DefSound::kAllStates, DefSound::Flow::All);
     WriteTrace(Checkpoint::SetVisibilityListLoaded);
     WriteTrace(Checkpoint::SetVisibilityFinding);
     const std::wstring id = Utf8ToWide(deviceId);

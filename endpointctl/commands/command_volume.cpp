@@ -87,9 +87,7 @@ std::int32_t CommandVolume::Execute() {
     WriteTrace(Checkpoint::VolumeExecuteStarted);
     // The same list as `get` without --states, so that an index means the
     // same endpoint to both commands.
-    DefSound::CDeviceList list(DefSound::kAllStates, flow);
-    list.Load();
-    WriteRoleLookupFailures(list);
+    const DefSound::CDeviceList list = LoadDeviceList(DefSound::kAllStates, flow);
     WriteTrace(Checkpoint::VolumeListLoaded);
     const auto& devices = *list.devices;
 

@@ -27,13 +27,16 @@ void WriteLineQuotingId(const wchar_t* before, const std::wstring& id, const wch
 
 void WriteDeviceNotFound(const std::wstring& id) { WriteLineQuotingId(L"ERROR: Device with ID ", id, L" not found."); }
 
-void WriteRoleLookupFailures(const DefSound::CDeviceList& list) {
+DefSound::CDeviceList LoadDeviceList(DefSound::StateMask stateMask, DefSound::Flow flow) {
+    DefSound::CDeviceList list(stateMask, flow);
+    list.Load();
     for (const DefSound::Role role : list.failedRoleLookups) {
         WideOutput& err = StandardError();
         err.Write(L"Can't get default device for role: ");
         err.Write(DefSound::DescriptorOf(role).name);
         err.EndLine();
     }
+    return list;
 }
 
 void WriteNoDeviceToSwitchTo() {

@@ -27,9 +27,11 @@ bool ChangedUnlessGone(Change&& change) {
 // "ERROR: Device with ID '<id>' not found." on the wide standard error.
 void WriteDeviceNotFound(const std::wstring& id);
 
-// "Can't get default device for role: <role>" on the wide standard error, a
-// line for each default the list could not look up, in order.
-void WriteRoleLookupFailures(const DefSound::CDeviceList& list);
+// The listing every command starts from: the endpoints of `flow` in the
+// states of `stateMask`, loaded, with "Can't get default device for role:
+// <role>" on the wide standard error for each default it could not look up,
+// in order. Throws CError as CDeviceList::Load does.
+DefSound::CDeviceList LoadDeviceList(DefSound::StateMask stateMask, DefSound::Flow flow);
 
 // "ERROR: No active device to switch to." on the wide standard error, when
 // --next or --previous finds nothing to make the default.

@@ -18,8 +18,6 @@ namespace {
 
 constexpr const wchar_t* kFallbackIconPath = L"%windir%\\system32\\mmres.dll,-3010";
 
-
-
 // Property reads never fail the enumeration: a failed read, or a value of
 // another type, gives the field its fallback. Told by result, not by
 // throwing: a machine without icon paths would otherwise throw once for

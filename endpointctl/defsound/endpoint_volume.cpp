@@ -6,6 +6,7 @@
 #include "core_audio/endpoint_volume_change.h"
 #include "core_audio/identifiers.h"
 #include "defsound/checkpoints.h"
+#include "defsound/com_checks.h"
 #include "defsound/com_create.h"
 #include "defsound/com_ptr.h"
 #include "defsound/errors.h"
@@ -14,16 +15,6 @@
 namespace DefSound {
 
 namespace {
-
-void ThrowIfFailed(HRESULT hr, const wchar_t* call, std::int32_t traceCode) {
-    if (FAILED(hr)) throw CError(CallFailedMessage(call, L"(...)"), hr, traceCode);
-}
-
-// A call that reports success but leaves its interface null has failed too.
-template <class Holder>
-HRESULT Checked(HRESULT hr, const Holder& result) {
-    return SUCCEEDED(hr) && result.Get() == nullptr ? E_POINTER : hr;
-}
 
 CVolume Read(CoreAudio::IAudioEndpointVolume& volume) {
     CVolume state;

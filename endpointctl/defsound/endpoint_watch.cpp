@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "defsound/callback_object.h"
 #include "defsound/com_create.h"
 #include "defsound/device.h"
 #include "defsound/enumeration.h"
@@ -74,31 +75,10 @@ private:
 // Called on the audio system's threads: it only queues, and never calls back
 // into the audio system, which the notification interface forbids. Off
 // Windows it also hears that the audio system went away.
-class NotificationClient final : public IMMNotificationClient, public CoreAudio::IAudioSystemLossListener {
+class NotificationClient final
+    : public CallbackObject<IMMNotificationClient, CoreAudio::IAudioSystemLossListener> {
 public:
     explicit NotificationClient(std::shared_ptr<EventQueue> queue) : queue_(std::move(queue)) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (IsEqualGUID(iid, CoreAudio::kIidUnknown) || IsEqualGUID(iid, CoreAudio::kIidMMNotificationClient)) {
-            *object = static_cast<IMMNotificationClient*>(this);
-            AddRef();
-            return S_OK;
-        }
-        if (IsEqualGUID(iid, CoreAudio::kIidAudioSystemLossListener)) {
-            *object = static_cast<CoreAudio::IAudioSystemLossListener*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE OnDeviceStateChanged(LPCWSTR id, DWORD newState) override {
         CEndpointEvent event = Make(EventKind::StateChanged, id);
@@ -129,7 +109,13 @@ public:
     }
 
 private:
-    ~NotificationClient() = default;
+    void* Find(REFIID iid) override {
+        if (IsEqualGUID(iid, CoreAudio::kIidUnknown) || IsEqualGUID(iid, CoreAudio::kIidMMNotificationClient))
+            return static_cast<IMMNotificationClient*>(this);
+        if (IsEqualGUID(iid, CoreAudio::kIidAudioSystemLossListener))
+            return static_cast<CoreAudio::IAudioSystemLossListener*>(this);
+        return nullptr;
+    }
 
     static CEndpointEvent Make(EventKind kind, LPCWSTR id) {
         CEndpointEvent event;
@@ -138,32 +124,14 @@ private:
         return event;
     }
 
-    std::atomic<ULONG> references_{1};
     std::shared_ptr<EventQueue> queue_;
 };
 
 // Called on the audio system's threads for one endpoint's level and mute:
 // like the notification client, it only queues.
-class VolumeCallback final : public CoreAudio::IAudioEndpointVolumeCallback {
+class VolumeCallback final : public CallbackObject<CoreAudio::IAudioEndpointVolumeCallback> {
 public:
     VolumeCallback(std::shared_ptr<EventQueue> queue, std::wstring id) : queue_(std::move(queue)), id_(std::move(id)) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (IsEqualGUID(iid, CoreAudio::kIidUnknown) || IsEqualGUID(iid, CoreAudio::kIidAudioEndpointVolumeCallback)) {
-            *object = static_cast<CoreAudio::IAudioEndpointVolumeCallback*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE OnNotify(CoreAudio::AudioVolumeNotificationData* notify) override {
         if (notify == nullptr) return E_POINTER;
@@ -177,9 +145,12 @@ public:
     }
 
 private:
-    ~VolumeCallback() = default;
+    void* Find(REFIID iid) override {
+        if (IsEqualGUID(iid, CoreAudio::kIidUnknown) || IsEqualGUID(iid, CoreAudio::kIidAudioEndpointVolumeCallback))
+            return static_cast<CoreAudio::IAudioEndpointVolumeCallback*>(this);
+        return nullptr;
+    }
 
-    std::atomic<ULONG> references_{1};
     std::shared_ptr<EventQueue> queue_;
     std::wstring id_;
 };

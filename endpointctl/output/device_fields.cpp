@@ -16,14 +16,14 @@ struct DeviceRecord {
 
 using Field = RecordField<DeviceRecord>;
 
-void Index(const DeviceRecord& r, const FieldColumn& c, OutputFormatter& f) { f.WriteUnsigned(c, r.index); }
-void Id(const DeviceRecord& r, const FieldColumn& c, OutputFormatter& f) { f.WriteWideString(c, r.device.id); }
+constexpr auto Index = WriteIndex<DeviceRecord>;
+constexpr auto Id = WriteId<DeviceRecord>;
+constexpr auto Name = WriteName<DeviceRecord>;
+constexpr auto Flow = WriteFlow<DeviceRecord>;
 void Guid(const DeviceRecord& r, const FieldColumn& c, OutputFormatter& f) { f.WriteWideString(c, r.device.guid); }
-void Name(const DeviceRecord& r, const FieldColumn& c, OutputFormatter& f) { f.WriteWideString(c, r.device.name); }
 void Description(const DeviceRecord& r, const FieldColumn& c, OutputFormatter& f) {
     f.WriteWideString(c, r.device.description);
 }
-void Flow(const DeviceRecord& r, const FieldColumn& c, OutputFormatter& f) { f.WriteFlow(c, r.device.flow); }
 void State(const DeviceRecord& r, const FieldColumn& c, OutputFormatter& f) { f.WriteStateFlags(c, r.device.state); }
 
 template <DefSound::DeviceState bit>

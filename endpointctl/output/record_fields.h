@@ -76,6 +76,25 @@ void WriteRecordFields(const RecordField<Record> (&table)[N], const Record& reco
     }
 }
 
+// Readers of the columns that every record of an endpoint has: its position
+// in the listing (`index`) and the endpoint's (`device`) ID, name and flow.
+template <class Record>
+void WriteIndex(const Record& r, const FieldColumn& c, OutputFormatter& f) {
+    f.WriteUnsigned(c, r.index);
+}
+template <class Record>
+void WriteId(const Record& r, const FieldColumn& c, OutputFormatter& f) {
+    f.WriteWideString(c, r.device.id);
+}
+template <class Record>
+void WriteName(const Record& r, const FieldColumn& c, OutputFormatter& f) {
+    f.WriteWideString(c, r.device.name);
+}
+template <class Record>
+void WriteFlow(const Record& r, const FieldColumn& c, OutputFormatter& f) {
+    f.WriteFlow(c, r.device.flow);
+}
+
 // The length of the longest label of a table.
 template <class Record, std::size_t N>
 std::size_t LongestLabel(const RecordField<Record> (&table)[N]) {

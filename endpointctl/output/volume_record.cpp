@@ -30,10 +30,10 @@ struct VolumeRecord {
 
 using Field = RecordField<VolumeRecord>;
 
-void Index(const VolumeRecord& r, const FieldColumn& c, OutputFormatter& f) { f.WriteUnsigned(c, r.index); }
-void Id(const VolumeRecord& r, const FieldColumn& c, OutputFormatter& f) { f.WriteWideString(c, r.device.id); }
-void Name(const VolumeRecord& r, const FieldColumn& c, OutputFormatter& f) { f.WriteWideString(c, r.device.name); }
-void Flow(const VolumeRecord& r, const FieldColumn& c, OutputFormatter& f) { f.WriteFlow(c, r.device.flow); }
+constexpr auto Index = WriteIndex<VolumeRecord>;
+constexpr auto Id = WriteId<VolumeRecord>;
+constexpr auto Name = WriteName<VolumeRecord>;
+constexpr auto Flow = WriteFlow<VolumeRecord>;
 void Level(const VolumeRecord& r, const FieldColumn& c, OutputFormatter& f) {
     f.WriteNumber(c, PercentText(r.volume.level));
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +31,39 @@ int AbandonSignal() {
 }
 
 std::atomic<bool> abandoned{false};
+// Set by a stop request (SIGINT, SIGTERM) that came while a write waited.
+volatile std::sig_atomic_t stopWhileWaiting = 0;
+
+void StopWhileWaiting(int) {
+    stopWhileWaiting = 1;
+    const std::uint64_t one = 1;
+    (void)!::write(AbandonSignal(), &one, sizeof one);
+}
+
+// While a write waits for its reader, a stop request ends the wait and the
+// run reports what it could not write; at any other time the request has
+// its usual effect. (A command that takes stop requests itself keeps the
+// signals blocked, and then this changes nothing.)
+class StopRequestsEndTheWait {
+public:
+    StopRequestsEndTheWait() {
+        struct sigaction action {};
+        action.sa_handler = StopWhileWaiting;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &interrupt_);
+        ::sigaction(SIGTERM, &action, &terminate_);
+    }
+    ~StopRequestsEndTheWait() {
+        ::sigaction(SIGINT, &interrupt_, nullptr);
+        ::sigaction(SIGTERM, &terminate_, nullptr);
+    }
+    StopRequestsEndTheWait(const StopRequestsEndTheWait&) = delete;
+    StopRequestsEndTheWait& operator=(const StopRequestsEndTheWait&) = delete;
+
+private:
+    struct sigaction interrupt_ {};
+    struct sigaction terminate_ {};
+};
 // Nanoseconds of the steady clock; 0: no deadline.
 std::atomic<std::int64_t> deadlineNanoseconds{0};
 
@@ -88,6 +123,7 @@ void DescriptorWriter::ChooseMode() {
 bool DescriptorWriter::WaitUntilWritable(int fd) {
     for (;;) {
         pollfd fds[2] = {{fd, POLLOUT, 0}, {AbandonSignal(), POLLIN, 0}};
+        const StopRequestsEndTheWait stopRequests;
         const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, abandoned ? 0 : MillisecondsLeft());
         if (ready < 0) {
             if (errno == EINTR) continue;
@@ -108,7 +144,15 @@ bool DescriptorWriter::WriteAll(const char* data, std::size_t size) {
     const std::size_t most = mode_ == Mode::WaitFirst ? PIPE_BUF : size;
     bool wait = mode_ == Mode::WaitFirst;
     while (size > 0) {
-        if (wait && !WaitUntilWritable(fd)) return false;
+        if (wait) {
+            // A stop request that came during the wait ends this output,
+            // even if the reader took more in the meantime.
+            if (!WaitUntilWritable(fd)) return false;
+            if (stopWhileWaiting != 0) {
+                error_ = kAbandoned;
+                return false;
+            }
+        }
         const ssize_t written = ::write(fd, data, std::min(size, most));
         if (written < 0) {
             if (errno == EINTR) continue;

@@ -2,9 +2,12 @@
 // created over, which every object of the process shares.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio_system.h"
@@ -15,13 +18,20 @@ namespace platform {
 // The audio sessions of every endpoint, read once for all the devices an
 // enumerator hands out, when the first of them asks, as the endpoints are
 // read once when it is created.
+// They are kept by endpoint, so that each device's enumerator takes its own
+// without copying or searching the whole list.
 class AudioSessionCache {
 public:
-    HRESULT Read(AudioSystem& system, std::shared_ptr<const std::vector<AudioSession>>& sessions);
+    // The sessions of the endpoint `endpointId` of `flow`, in order.
+    HRESULT ReadEndpoint(AudioSystem& system, const std::wstring& endpointId, EDataFlow flow,
+                         std::shared_ptr<const std::vector<AudioSession>>& sessions);
 
 private:
+    HRESULT ReadLocked(AudioSystem& system);
+
     std::mutex mutex_;
-    std::shared_ptr<const std::vector<AudioSession>> sessions_;
+    bool read_ = false;
+    std::map<std::pair<std::wstring, EDataFlow>, std::shared_ptr<const std::vector<AudioSession>>> byEndpoint_;
 };
 
 struct Session {

@@ -1,6 +1,8 @@
 // IAudioSessionManager2 of one endpoint and the IAudioSessionEnumerator it
 // hands out: the endpoint's sessions as the enumerator's one read found them.
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "com_object.h"
@@ -8,16 +10,31 @@
 
 namespace platform {
 
-HRESULT AudioSessionCache::Read(AudioSystem& system, std::shared_ptr<const std::vector<AudioSession>>& sessions) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!sessions_) {
-        auto all = std::make_shared<std::vector<AudioSession>>();
-        const HRESULT hr = Guarded([&] { return system.ReadSessions(std::wstring_view(), *all); });
-        if (FAILED(hr)) return hr;
-        for (const AudioSession& session : *all) RememberProcess(session.processId, session.processName);
-        sessions_ = std::move(all);
+HRESULT AudioSessionCache::ReadLocked(AudioSystem& system) {
+    if (read_) return S_OK;
+    std::vector<AudioSession> all;
+    const HRESULT hr = Guarded([&] { return system.ReadSessions(std::wstring_view(), all); });
+    if (FAILED(hr)) return hr;
+    std::map<std::pair<std::wstring, EDataFlow>, std::vector<AudioSession>> grouped;
+    for (AudioSession& session : all) {
+        RememberProcess(session.processId, session.processName);
+        auto& group = grouped[{session.endpointId, session.flow}];
+        group.push_back(std::move(session));
     }
-    sessions = sessions_;
+    for (auto& [key, sessions] : grouped)
+        byEndpoint_[key] = std::make_shared<const std::vector<AudioSession>>(std::move(sessions));
+    read_ = true;
+    return S_OK;
+}
+
+HRESULT AudioSessionCache::ReadEndpoint(AudioSystem& system, const std::wstring& endpointId, EDataFlow flow,
+                                        std::shared_ptr<const std::vector<AudioSession>>& sessions) {
+    static const auto none = std::make_shared<const std::vector<AudioSession>>();
+    std::lock_guard<std::mutex> lock(mutex_);
+    const HRESULT hr = ReadLocked(system);
+    if (FAILED(hr)) return hr;
+    const auto found = byEndpoint_.find({endpointId, flow});
+    sessions = found != byEndpoint_.end() ? found->second : none;
     return S_OK;
 }
 
@@ -77,13 +94,11 @@ public:
         *sessions = nullptr;
         if (const auto fault = device_.Fault("IAudioSessionManager2::GetSessionEnumerator")) return Injected(*fault);
         return Guarded([&] {
-            std::shared_ptr<const std::vector<AudioSession>> all;
-            const HRESULT hr = device_.session.audioSessions->Read(*device_.session.system, all);
-            if (FAILED(hr)) return hr;
             const Endpoint& endpoint = device_.Get();
-            auto mine = std::make_shared<std::vector<AudioSession>>();
-            for (const AudioSession& session : *all)
-                if (session.endpointId == endpoint.id && session.flow == endpoint.flow) mine->push_back(session);
+            std::shared_ptr<const std::vector<AudioSession>> mine;
+            const HRESULT hr =
+                device_.session.audioSessions->ReadEndpoint(*device_.session.system, endpoint.id, endpoint.flow, mine);
+            if (FAILED(hr)) return hr;
             *sessions = new SessionEnumerator(device_, std::move(mine));
             return S_OK;
         });

@@ -92,8 +92,9 @@ def fill(write_end):
     os.set_blocking(write_end, True)
 
 
+@pytest.mark.parametrize("stop", [signal.SIGTERM, signal.SIGINT], ids=["SIGTERM", "SIGINT"])
 @pytest.mark.parametrize("command", COMMANDS, ids=list(COMMANDS))
-def test_a_full_fifo_and_a_stop_request_end_the_run_at_once(run_with_stdout, tmp_path, command):
+def test_a_full_fifo_and_a_stop_request_end_the_run_at_once(run_with_stdout, tmp_path, command, stop):
     fifo = tmp_path / "fifo"
     os.mkfifo(fifo)
     reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)  # held open, never read
@@ -106,20 +107,16 @@ def test_a_full_fifo_and_a_stop_request_end_the_run_at_once(run_with_stdout, tmp
             change_level_soon(process, tmp_path)
         time.sleep(0.5)
         assert process.poll() is None, "did not wait for the reader"
-        process.send_signal(signal.SIGTERM)
+        process.send_signal(stop)
         # Not a measure of speed (the run ends within a second); without the
         # fix it never ends, which is what this tells apart, on a busy machine
         # and under a sanitizer too.
         status, stderr = finish(process, timeout=10)
     finally:
         os.close(reader)
-    if command.startswith("watch"):
-        # watch takes the request and says what it left unwritten.
-        assert status == OUTPUT_FAILED
-        assert MESSAGE.fullmatch(stderr), stderr
-    else:
-        # The others end as the signal ends any program.
-        assert status == -signal.SIGTERM
+    # The request ends the wait; the run says what it left unwritten.
+    assert status == OUTPUT_FAILED
+    assert stderr == "ERROR: Standard output could not be written in full: stopped while the reader took no more\n"
     assert re.fullmatch(r"\d+", trace())
 
 
