@@ -33,22 +33,27 @@ void ReadDevice(IMMDeviceCollection& collection, UINT index, CDevice& record) {
     ComPtr<IMMDevice> device;
     ThrowIfFailed(Checked(collection.Item(index, device.Put()), device), L"IMMDeviceCollection::Item",
                   TraceCode::CollectionItem);
+    ReadDeviceRecord(*device.Get(), record);
+}
 
+}  // namespace
+
+void ReadDeviceRecord(IMMDevice& device, CDevice& record) {
     ComPtr<IMMEndpoint> endpoint;
-    ThrowIfFailed(Checked(device->QueryInterface(CoreAudio::kIidMMEndpoint, endpoint.PutVoid()), endpoint),
+    ThrowIfFailed(Checked(device.QueryInterface(CoreAudio::kIidMMEndpoint, endpoint.PutVoid()), endpoint),
                   L"IMMDevice::QueryInterface", TraceCode::QueryEndpoint);
 
     EDataFlow flow = eRender;
     ThrowIfFailed(endpoint->GetDataFlow(&flow), L"IMMEndpoint::GetDataFlow", TraceCode::GetDataFlow);
 
     DWORD state = 0;
-    ThrowIfFailed(device->GetState(&state), L"IMMDevice::GetState", TraceCode::GetState);
+    ThrowIfFailed(device.GetState(&state), L"IMMDevice::GetState", TraceCode::GetState);
 
     CoTaskString id;
-    ThrowIfFailed(Checked(device->GetId(id.Put()), id), L"IMMDevice::GetId", TraceCode::GetId);
+    ThrowIfFailed(Checked(device.GetId(id.Put()), id), L"IMMDevice::GetId", TraceCode::GetId);
 
     ComPtr<IPropertyStore> store;
-    ThrowIfFailed(Checked(device->OpenPropertyStore(STGM_READ, store.Put()), store),
+    ThrowIfFailed(Checked(device.OpenPropertyStore(STGM_READ, store.Put()), store),
                   L"IMMDevice::OpenPropertyStore", TraceCode::OpenPropertyStore);
 
     record.description = ReadProperty(*store.Get(), CoreAudio::kPkeyDeviceDesc, L"");
@@ -60,8 +65,6 @@ void ReadDevice(IMMDeviceCollection& collection, UINT index, CDevice& record) {
     record.state = state;
     record.isDefault = {false, false, false};
 }
-
-}  // namespace
 
 void EnumerateDevices(IMMDeviceEnumerator& enumerator, StateMask stateMask, Flow flow,
                       std::vector<CDevice>& devices) {

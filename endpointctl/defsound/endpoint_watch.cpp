@@ -183,6 +183,8 @@ CEndpointWatch::~CEndpointWatch() {
 
 void CEndpointWatch::Start(bool sessions) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // One enumerator for the whole watch: each of its calls reads the
+    // endpoints as they are then.
     HRESULT hr = CreateComObject(CoreAudio::kClsidMMDeviceEnumerator, CoreAudio::kIidMMDeviceEnumerator, enumerator_);
     if (FAILED(hr)) throw CError(L"Create instance of MMDeviceEnumerator failed", hr, 0);
     // The endpoints as they are before any change, so that one removed
@@ -193,7 +195,9 @@ void CEndpointWatch::Start(bool sessions) {
     if (FAILED(hr))
         throw CError(CallFailedMessage(L"IMMDeviceEnumerator::RegisterEndpointNotificationCallback", L"(...)"), hr, 0);
     registered_ = true;
-    WatchVolumes(true);
+    // Listed again after the registration, so that an endpoint added in
+    // between has its volume watched too.
+    WatchVolumes();
     if (!sessions) return;
     sessions_ = std::make_unique<CSessionWatch>([queue = queue_] {
         CEndpointEvent event;
@@ -207,64 +211,85 @@ std::vector<CSessionChange> CEndpointWatch::SessionChanges() {
     return sessions_ ? sessions_->Changes() : std::vector<CSessionChange>();
 }
 
-void CEndpointWatch::WatchVolumes(bool strict) {
-    // A fresh enumerator, which sees the endpoints added since the watch began.
-    ComPtr<IMMDeviceEnumerator> enumerator;
-    HRESULT hr = CreateComObject(CoreAudio::kClsidMMDeviceEnumerator, CoreAudio::kIidMMDeviceEnumerator, enumerator);
-    if (FAILED(hr)) {
-        if (strict) throw CError(L"Create instance of MMDeviceEnumerator failed", hr, 0);
-        return;
-    }
+void CEndpointWatch::WatchVolumes() {
     std::vector<CDevice> devices;
-    try {
-        EnumerateDevices(*enumerator.Get(), StateActive, Flow::All, devices);
-    } catch (const CError&) {
-        if (strict) throw;
+    EnumerateDevices(*enumerator_.Get(), StateActive, Flow::All, devices);
+    for (const CDevice& device : devices)
+        if (!Watched(device.id)) WatchVolume(device.id, true);
+}
+
+bool CEndpointWatch::Watched(const std::wstring& id) const {
+    for (const auto& volume : volumes_)
+        if (volume->id == id) return true;
+    return false;
+}
+
+void CEndpointWatch::WatchVolume(const std::wstring& id, bool strict) {
+    auto added = std::make_unique<WatchedVolume>();
+    added->id = id;
+    ComPtr<IMMDevice> endpoint;
+    HRESULT hr = enumerator_->GetDevice(id.c_str(), endpoint.Put());
+    if (SUCCEEDED(hr) && endpoint.Get() == nullptr) hr = E_POINTER;
+    if (FAILED(hr)) {
+        if (strict) throw CError(CallFailedMessage(L"IMMDeviceEnumerator::GetDevice", L"(...)"), hr, 0);
         return;
     }
-    for (const CDevice& device : devices) {
-        bool watched = false;
-        for (const auto& volume : volumes_) watched = watched || volume->id == device.id;
-        if (watched) continue;
-        auto added = std::make_unique<WatchedVolume>();
-        added->id = device.id;
-        ComPtr<IMMDevice> endpoint;
-        hr = enumerator->GetDevice(device.id.c_str(), endpoint.Put());
-        if (SUCCEEDED(hr) && endpoint.Get() == nullptr) hr = E_POINTER;
-        if (FAILED(hr)) {
-            if (strict) throw CError(CallFailedMessage(L"IMMDeviceEnumerator::GetDevice", L"(...)"), hr, 0);
-            continue;
-        }
-        hr = endpoint->Activate(CoreAudio::kIidAudioEndpointVolume, CLSCTX_ALL, nullptr, added->volume.PutVoid());
-        if (SUCCEEDED(hr) && added->volume.Get() == nullptr) hr = E_POINTER;
-        if (FAILED(hr)) {
-            if (strict) throw CError(CallFailedMessage(L"IMMDevice::Activate", L"(...)"), hr, 0);
-            continue;
-        }
-        added->callback = new VolumeCallback(queue_, device.id);
-        hr = added->volume->RegisterControlChangeNotify(added->callback);
-        if (FAILED(hr)) {
-            if (strict)
-                throw CError(CallFailedMessage(L"IAudioEndpointVolume::RegisterControlChangeNotify", L"(...)"), hr, 0);
-            continue;
-        }
-        added->registered = true;
-        volumes_.push_back(std::move(added));
+    hr = endpoint->Activate(CoreAudio::kIidAudioEndpointVolume, CLSCTX_ALL, nullptr, added->volume.PutVoid());
+    if (SUCCEEDED(hr) && added->volume.Get() == nullptr) hr = E_POINTER;
+    if (FAILED(hr)) {
+        if (strict) throw CError(CallFailedMessage(L"IMMDevice::Activate", L"(...)"), hr, 0);
+        return;
+    }
+    added->callback = new VolumeCallback(queue_, id);
+    hr = added->volume->RegisterControlChangeNotify(added->callback);
+    if (FAILED(hr)) {
+        if (strict)
+            throw CError(CallFailedMessage(L"IAudioEndpointVolume::RegisterControlChangeNotify", L"(...)"), hr, 0);
+        return;
+    }
+    added->registered = true;
+    volumes_.push_back(std::move(added));
+}
+
+void CEndpointWatch::StopWatchingVolume(const std::wstring& id) {
+    for (auto it = volumes_.begin(); it != volumes_.end(); ++it) {
+        if ((*it)->id != id) continue;
+        volumes_.erase(it);
+        return;
     }
 }
 
 CEndpointWatch::Wake CEndpointWatch::Wait(std::optional<std::chrono::steady_clock::time_point> deadline,
                                           CEndpointEvent& event, HRESULT& lostCode) {
+    // What the last event removed has been named by now.
+    if (departed_) seen_.erase(*departed_);
+    departed_.reset();
+    learned_.reset();
     const Wake wake = queue_->Wait(deadline, event, lostCode);
+    if (wake != Wake::Event) return wake;
     // Here, on the watching thread, the audio system may be called again.
-    if (wake == Wake::Event && (event.kind == EventKind::Added || event.kind == EventKind::StateChanged)) {
-        WatchVolumes(false);
+    switch (event.kind) {
+    case EventKind::Added:
+    case EventKind::StateChanged: {
+        const std::optional<StateMask> state = Learn(event.id);
+        learned_ = event.id;
+        if (state == StateActive && !Watched(event.id)) WatchVolume(event.id, false);
         // A new active endpoint's sessions are listed, and watched, from now on.
         if (sessions_) {
             CEndpointEvent sessions;
             sessions.kind = EventKind::SessionsChanged;
             queue_->Push(std::move(sessions));
         }
+        break;
+    }
+    case EventKind::Removed:
+        StopWatchingVolume(event.id);
+        departed_ = event.id;
+        break;
+    case EventKind::DefaultChanged:
+    case EventKind::VolumeChanged:
+    case EventKind::SessionsChanged:
+        break;
     }
     return wake;
 }
@@ -274,20 +299,35 @@ std::function<void()> CEndpointWatch::StopRequester() const {
 }
 
 void CEndpointWatch::Remember() {
-    // A fresh enumerator: one may keep the endpoints as they were when it was made.
-    ComPtr<IMMDeviceEnumerator> enumerator;
-    if (FAILED(CreateComObject(CoreAudio::kClsidMMDeviceEnumerator, CoreAudio::kIidMMDeviceEnumerator, enumerator))) return;
     std::vector<CDevice> devices;
     try {
-        EnumerateDevices(*enumerator.Get(), kAllStates, Flow::All, devices);
+        EnumerateDevices(*enumerator_.Get(), kAllStates, Flow::All, devices);
     } catch (const CError&) {
         return;  // what was seen before stays
     }
     for (const auto& device : devices) seen_[device.id] = {device.name, device.flow};
 }
 
+std::optional<StateMask> CEndpointWatch::Learn(const std::wstring& id) {
+    ComPtr<IMMDevice> device;
+    HRESULT hr = enumerator_->GetDevice(id.c_str(), device.Put());
+    if (SUCCEEDED(hr) && device.Get() == nullptr) hr = E_POINTER;
+    if (SUCCEEDED(hr)) {
+        try {
+            CDevice record;
+            ReadDeviceRecord(*device.Get(), record);
+            seen_[id] = {record.name, record.flow};
+            return record.state;
+        } catch (const CError&) {
+        }
+    }
+    Remember();
+    return std::nullopt;
+}
+
 CEndpointIdentity CEndpointWatch::Identify(const std::wstring& id, bool refresh) {
-    if (refresh || seen_.find(id) == seen_.end()) Remember();
+    const bool readForThisEvent = learned_ == id;
+    if ((refresh && !readForThisEvent) || seen_.find(id) == seen_.end()) Learn(id);
     const auto found = seen_.find(id);
     return found != seen_.end() ? found->second : CEndpointIdentity{};
 }

@@ -46,7 +46,8 @@ public:
     // deadline, or the loss of the audio system (its HRESULT in
     // `lostCode`), whichever comes first. A stop request comes before the
     // events queued, those before a loss. An endpoint added or become
-    // active gets its volume watched from then on.
+    // active gets its volume watched from then on; one removed is no longer
+    // watched, and is forgotten once the next event is asked for.
     Wake Wait(std::optional<std::chrono::steady_clock::time_point> deadline, CEndpointEvent& event,
               HRESULT& lostCode);
 
@@ -59,15 +60,32 @@ public:
     std::function<void()> StopRequester() const;
 
     // Name and flow of the endpoint as last seen, read anew when it was not
-    // seen yet or `refresh` asks for it; an empty name and no flow for one
-    // never seen.
+    // seen yet or `refresh` asks for it (unless the last Wait read it for
+    // this event); an empty name and no flow for one never seen.
     CEndpointIdentity Identify(const std::wstring& id, bool refresh);
 
+    // The volume callbacks registered now, and the endpoints whose names are
+    // kept: what a watch holds grows with the endpoints there are, never
+    // with those that came and went.
+    std::size_t WatchedVolumes() const { return volumes_.size(); }
+    std::size_t RememberedEndpoints() const { return seen_.size(); }
+
 private:
+    // Name and flow of every endpoint, from one listing.
     void Remember();
+    // Reads the endpoint by its ID and remembers its name and flow; its
+    // state, or none when it cannot be read (then one listing is tried for
+    // the name, as when the watch began).
+    std::optional<StateMask> Learn(const std::wstring& id);
     // Registers a volume callback on each active endpoint not watched yet.
-    // `strict`: a failure throws CError; otherwise that endpoint is skipped.
-    void WatchVolumes(bool strict);
+    // A failure throws CError.
+    void WatchVolumes();
+    // Registers a volume callback on the endpoint. `strict`: a failure throws
+    // CError; otherwise the endpoint is left unwatched.
+    void WatchVolume(const std::wstring& id, bool strict);
+    bool Watched(const std::wstring& id) const;
+    // Unregisters the endpoint's volume callback, if it has one.
+    void StopWatchingVolume(const std::wstring& id);
 
     struct WatchedVolume;  // one endpoint's volume and the callback registered on it
 
@@ -76,6 +94,8 @@ private:
     NotificationClient* client_ = nullptr;  // one reference, ours
     bool registered_ = false;
     std::map<std::wstring, CEndpointIdentity> seen_;
+    std::optional<std::wstring> learned_;   // read by the last Wait, for its event
+    std::optional<std::wstring> departed_;  // removed by the last event: forgotten at the next
     std::vector<std::unique_ptr<WatchedVolume>> volumes_;
     std::unique_ptr<CSessionWatch> sessions_;  // none unless sessions are watched
 };

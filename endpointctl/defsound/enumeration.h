@@ -13,6 +13,9 @@ namespace DefSound {
 void EnumerateDevices(IMMDeviceEnumerator& enumerator, StateMask stateMask, Flow flow,
                       std::vector<CDevice>& devices);
 
+// Fills `record` from one endpoint's device, with no default marked.
+void ReadDeviceRecord(IMMDevice& device, CDevice& record);
+
 // Marks the record that is the default endpoint of `role` for `flow` (Render
 // or Capture).
 void MarkDefaultDevice(IMMDeviceEnumerator& enumerator, Role role, Flow flow, std::vector<CDevice>& devices);

@@ -13,6 +13,7 @@
 #include "core_audio/policy_config.h"
 #include "platform/audio_system.h"
 #include "platform/fault_hook.h"
+#include "shared_subscription.h"
 
 namespace platform {
 namespace {
@@ -476,6 +477,72 @@ TEST_F(ChangeSubscription, PartyMayLeaveFromACallback) {
     EXPECT_EQ(current->subscribes, 2);
     EXPECT_EQ(volume->UnregisterControlChangeNotify(&second), S_OK);
     EXPECT_EQ(current->liveSubscriptions, 0);
+}
+
+// A level change made before its endpoint's callback registered, which no
+// party heard, reaches the callback as it registers; one a party heard does
+// not come again.
+TEST_F(ChangeSubscription, ChangeNoPartyHeardIsToldToTheFirstCallback) {
+    TestClient client;
+    ASSERT_EQ(enumerator->RegisterEndpointNotificationCallback(&client), S_OK);
+    Snapshot after = current->snapshot;
+    after.endpoints[0].level = 0.5f;
+    after.endpoints[1].level = 0.25f;
+    current->listener->ChangedTo(Snapshot(after));
+
+    Ref<CoreAudio::IAudioEndpointVolume> volumes[] = {{Volume(L"a")}, {Volume(L"a")}};
+    TestCallback first;
+    TestCallback second;
+    ASSERT_EQ(volumes[0]->RegisterControlChangeNotify(&first), S_OK);
+    ASSERT_EQ(volumes[1]->RegisterControlChangeNotify(&second), S_OK);
+    EXPECT_EQ(first.levels, std::vector<long>{50});
+    EXPECT_TRUE(second.levels.empty());
+
+    // An endpoint that goes takes what it was not told with it.
+    after.endpoints.erase(after.endpoints.begin() + 1);
+    current->listener->ChangedTo(Snapshot(after));
+    after.endpoints.push_back(current->snapshot.endpoints[1]);
+    current->listener->ChangedTo(Snapshot(after));
+    Ref<CoreAudio::IAudioEndpointVolume> back{Volume(L"b")};
+    TestCallback third;
+    ASSERT_EQ(back->RegisterControlChangeNotify(&third), S_OK);
+    EXPECT_TRUE(third.levels.empty());
+
+    EXPECT_EQ(volumes[0]->UnregisterControlChangeNotify(&first), S_OK);
+    EXPECT_EQ(volumes[1]->UnregisterControlChangeNotify(&second), S_OK);
+    EXPECT_EQ(back->UnregisterControlChangeNotify(&third), S_OK);
+    EXPECT_EQ(enumerator->UnregisterEndpointNotificationCallback(&client), S_OK);
+}
+
+// While the subscription runs, an endpoint the backend no longer has is
+// still found by ID as the changes last showed it, not present; only the
+// latest removals are kept, and none once the subscription ends.
+TEST_F(ChangeSubscription, EndpointRemovedLatelyIsFoundByItsLastView) {
+    TestClient client;
+    ASSERT_EQ(enumerator->RegisterEndpointNotificationCallback(&client), S_OK);
+    const Endpoint kept = current->snapshot.endpoints[0];
+    const auto gone = [&](std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            Snapshot with = current->snapshot;
+            with.endpoints.push_back(kept);
+            with.endpoints.back().id = L"short" + std::to_wstring(i);
+            current->listener->ChangedTo(std::move(with));
+            current->listener->ChangedTo(Snapshot(current->snapshot));
+        }
+    };
+    const auto stateOf = [&](const wchar_t* id) -> std::optional<DWORD> {
+        Ref<IMMDevice> device;
+        if (enumerator->GetDevice(id, &device.p) != S_OK) return std::nullopt;
+        DWORD state = 0;
+        EXPECT_EQ(device->GetState(&state), S_OK);
+        return state;
+    };
+    gone(SharedSubscription::kDepartedKept + 1);
+    EXPECT_EQ(stateOf(L"short0"), std::nullopt);
+    EXPECT_EQ(stateOf(L"short1"), DWORD{DEVICE_STATE_NOTPRESENT});
+    EXPECT_EQ(stateOf(L"short1024"), DWORD{DEVICE_STATE_NOTPRESENT});
+    EXPECT_EQ(enumerator->UnregisterEndpointNotificationCallback(&client), S_OK);
+    EXPECT_EQ(stateOf(L"short1024"), std::nullopt);
 }
 
 // A registration that fails leaves no subscription and no reference behind.

@@ -2,8 +2,10 @@
 // One per process, over one connection: every COM object of the process
 // reads and changes through it, and each read asks only for what its caller
 // needs.
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/audio_system.h"
 #include "platform/utf8.h"
@@ -25,17 +27,17 @@ HRESULT Reported(const std::string& error) {
     return E_FAIL;
 }
 
-HRESULT FromRead(ReadResult result, const std::string& error) {
-    switch (result) {
-        case ReadResult::Found:
-            return S_OK;
-        case ReadResult::NotFound:
-            return kNotFound;
-        case ReadResult::Failed:
-            break;
-    }
-    return Reported(error);
+// What a read or a change came to: found or done, no such endpoint, or a
+// failure said on standard error.
+template <class Result>
+HRESULT Outcome(Result result, const std::string& error) {
+    if (result == Result::NotFound) return kNotFound;
+    if (result == Result::Failed) return Reported(error);
+    return S_OK;
 }
+
+// Tries in all, 10 ms apart and doubling: 1.3 s at most.
+constexpr int kConnectAttempts = 8;
 
 class PulseAudioSystem final : public AudioSystem {
 public:
@@ -45,11 +47,22 @@ public:
     HRESULT Open() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (connection_ && !connection_->Broken()) return S_OK;
-        auto connection = std::make_shared<Connection>();
-        std::string error;
-        if (!connection->Connect(error)) return Reported(error);
-        connection_ = std::move(connection);
-        return S_OK;
+        // A server whose queue of new connections is full (many clients
+        // starting at once) turns one away as if none listened: asked again
+        // a moment later, it takes it. A server that is not there is told
+        // after the last try.
+        std::chrono::milliseconds pause{10};
+        for (int attempt = 1;; ++attempt) {
+            auto connection = std::make_shared<Connection>();
+            std::string error;
+            if (connection->Connect(error)) {
+                connection_ = std::move(connection);
+                return S_OK;
+            }
+            if (!connection->Refused() || attempt == kConnectAttempts) return Reported(error);
+            std::this_thread::sleep_for(pause);
+            pause *= 2;
+        }
     }
 
     HRESULT ReadEndpoints(EDataFlow flow, platform::Snapshot& snapshot) override {
@@ -67,7 +80,7 @@ public:
         std::string error;
         const ReadResult result = ReadServerDefault(*Current(), flow, server, error);
         if (result == ReadResult::Found) endpoint = EndpointToPlatform(server);
-        return FromRead(result, error);
+        return Outcome(result, error);
     }
 
     HRESULT ReadEndpoint(std::wstring_view id, platform::Endpoint& endpoint) override {
@@ -75,22 +88,14 @@ public:
         std::string error;
         const ReadResult result = ReadServerEndpoint(*Current(), EncodeUtf8(id), server, error);
         if (result == ReadResult::Found) endpoint = EndpointToPlatform(server);
-        return FromRead(result, error);
+        return Outcome(result, error);
     }
 
     // The server keeps one default sink and one default source, so this sets
     // that whatever the role.
     HRESULT SetDefaultEndpoint(std::wstring_view id, ERole) override {
         std::string error;
-        switch (SetServerDefault(*Current(), EncodeUtf8(id), error)) {
-            case SetDefaultResult::Done:
-                return S_OK;
-            case SetDefaultResult::NotFound:
-                return kNotFound;
-            case SetDefaultResult::Failed:
-                break;
-        }
-        return Reported(error);
+        return Outcome(SetServerDefault(*Current(), EncodeUtf8(id), error), error);
     }
 
     // The server has no notion of hidden devices.
@@ -102,12 +107,12 @@ public:
 
     HRESULT SetEndpointLevel(std::wstring_view id, EDataFlow flow, float level) override {
         std::string error;
-        return FromVolume(SetServerLevel(*Current(), EncodeUtf8(id), flow, level, error), error);
+        return Outcome(SetServerLevel(*Current(), EncodeUtf8(id), flow, level, error), error);
     }
 
     HRESULT SetEndpointMute(std::wstring_view id, EDataFlow flow, bool muted) override {
         std::string error;
-        return FromVolume(SetServerMute(*Current(), EncodeUtf8(id), flow, muted, error), error);
+        return Outcome(SetServerMute(*Current(), EncodeUtf8(id), flow, muted, error), error);
     }
 
     HRESULT ReadSessions(std::wstring_view endpointId, std::vector<AudioSession>& sessions) override {
@@ -118,44 +123,20 @@ public:
 
     HRESULT SetSessionLevel(std::wstring_view id, float level) override {
         std::string error;
-        return FromSessionChange(SetServerSessionLevel(*Current(), id, level, error), error);
+        return Outcome(SetServerSessionLevel(*Current(), id, level, error), error);
     }
 
     HRESULT SetSessionMute(std::wstring_view id, bool muted) override {
         std::string error;
-        return FromSessionChange(SetServerSessionMute(*Current(), id, muted, error), error);
+        return Outcome(SetServerSessionMute(*Current(), id, muted, error), error);
     }
 
     HRESULT MoveSession(std::wstring_view id, std::wstring_view endpointId) override {
         std::string error;
-        return FromSessionChange(MoveServerSession(*Current(), id, EncodeUtf8(endpointId), error), error);
+        return Outcome(MoveServerSession(*Current(), id, EncodeUtf8(endpointId), error), error);
     }
 
 private:
-    static HRESULT FromSessionChange(SessionChangeResult result, const std::string& error) {
-        switch (result) {
-            case SessionChangeResult::Done:
-                return S_OK;
-            case SessionChangeResult::NotFound:
-                return kNotFound;
-            case SessionChangeResult::Failed:
-                break;
-        }
-        return Reported(error);
-    }
-
-    static HRESULT FromVolume(SetVolumeResult result, const std::string& error) {
-        switch (result) {
-            case SetVolumeResult::Done:
-                return S_OK;
-            case SetVolumeResult::NotFound:
-                return kNotFound;
-            case SetVolumeResult::Failed:
-                break;
-        }
-        return Reported(error);
-    }
-
     std::shared_ptr<Connection> Current() {
         std::lock_guard<std::mutex> lock(mutex_);
         return connection_;

@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include <pulse/error.h>
 #include <pulse/subscribe.h>
 #include <pulse/timeval.h>
 
@@ -121,12 +122,14 @@ bool Connection::Connect(std::string& error) {
     pa_context_set_state_callback(context_, &Connection::OnStateChange, this);
     pa_context_set_subscribe_callback(context_, &Connection::OnEvent, this);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        refused_ = pa_context_errno(context_) == PA_ERR_CONNECTIONREFUSED;
         error = "cannot reach the audio server: " + ContextError(context_);
         broken_ = true;
         return false;
     }
     while (!ready_ && !broken_ && !deadline.Passed()) pa_threaded_mainloop_wait(loop_);
     if (!ready_ && !broken_) Break(Late(timeout_));
+    refused_ = !ready_ && pa_context_errno(context_) == PA_ERR_CONNECTIONREFUSED;
     if (broken_) {
         error = failure_;
         return false;

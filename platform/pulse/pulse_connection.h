@@ -70,6 +70,9 @@ public:
 
     // Whether the connection has ended (lost, refused or given up on).
     bool Broken();
+    // Whether Connect failed because the server's socket turned it away:
+    // no server listens, or one too busy to take it yet.
+    bool Refused() const { return refused_; }
 
     // One exchange: `send` sends its operations through the request, with
     // the loop's lock held; this waits until every one has ended, the
@@ -93,6 +96,7 @@ private:
     pa_context* context_ = nullptr;
     bool ready_ = false;
     bool broken_ = false;
+    bool refused_ = false;
     std::string failure_;  // why it broke
     Listener* listener_ = nullptr;
 };

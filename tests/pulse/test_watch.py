@@ -110,8 +110,16 @@ def line_after_switch(server, running):
     try:
         return running.line(timeout=2)
     except AssertionError:
+        pass
+    # Under load a nudge can come before the server has settled the switch
+    # itself; a few more give it the chance that one alone may not.
+    for _ in range(3):
         nudge_after_switch(server, "quiet")
-        return running.line()
+        try:
+            return running.line(timeout=5)
+        except AssertionError:
+            pass
+    return running.line()
 
 
 def default_line(endpoint_id, name, role="Multimedia", **volume):

@@ -23,7 +23,8 @@ def run_into(programs, wine, stdout, *args, timeout=60):
 
 @pytest.mark.parametrize("args", [
     pytest.param(["get"], id="get"),
-    pytest.param(["volume", "--index", "0"], id="volume"),
+    # The default, not an index: an earlier test may leave index 0 not present.
+    pytest.param(["volume", "--default", "--flow", "Render"], id="volume"),
     pytest.param(["watch", "--timeout", "5"], id="watch"),
 ])
 def test_a_full_disk_is_a_failure(programs, wine, endpointctl, args):

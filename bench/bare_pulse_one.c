@@ -1,0 +1,108 @@
+/* The floor for the commands on one endpoint, on one connection, each step
+ * waiting for the one before it. No error handling beyond ending with
+ * status 1. Built and run by bench/pulse_one_endpoint_vs_bare.sh.
+ *
+ *   bare_pulse_one volume SINK      sink list, set SINK to 40%, SINK read back
+ *   bare_pulse_one setdefault SINK  sink list, SINK made the default, server info
+ *   bare_pulse_one default          server info, the default sink's description
+ */
+#include <stdio.h>
+#include <string.h>
+
+#include <pulse/pulseaudio.h>
+
+static pa_mainloop *loop;
+static const char *mode;
+static const char *target;
+static pa_cvolume found_volume;
+static int found;
+
+static void step(pa_context *context, int number);
+
+static void on_sink_listed(pa_context *context, const pa_sink_info *info, int eol, void *data) {
+    (void)data;
+    if (eol) {
+        if (!found) pa_mainloop_quit(loop, 1);
+        else step(context, 1);
+        return;
+    }
+    if (strcmp(info->name, target) == 0) {
+        found = 1;
+        found_volume = info->volume;
+    }
+}
+
+static void on_sink_read(pa_context *context, const pa_sink_info *info, int eol, void *data) {
+    (void)context;
+    (void)data;
+    if (eol) {
+        pa_mainloop_quit(loop, 0);
+        return;
+    }
+    printf("%s\t%s\t%u\n", info->name, info->description, pa_cvolume_max(&info->volume));
+}
+
+static void on_done(pa_context *context, int success, void *data) {
+    (void)data;
+    if (!success) pa_mainloop_quit(loop, 1);
+    else step(context, 2);
+}
+
+static void on_server(pa_context *context, const pa_server_info *info, void *data) {
+    (void)data;
+    if (strcmp(mode, "default") == 0) {
+        pa_operation_unref(pa_context_get_sink_info_by_name(context, info->default_sink_name, on_sink_read, NULL));
+        return;
+    }
+    printf("default sink %s\n", info->default_sink_name);
+    pa_mainloop_quit(loop, 0);
+}
+
+static void step(pa_context *context, int number) {
+    if (strcmp(mode, "default") == 0) {
+        pa_operation_unref(pa_context_get_server_info(context, on_server, NULL));
+    } else if (number == 0) {
+        pa_operation_unref(pa_context_get_sink_info_list(context, on_sink_listed, NULL));
+    } else if (number == 1 && strcmp(mode, "volume") == 0) {
+        pa_cvolume volume = found_volume;
+        pa_cvolume_scale(&volume, PA_VOLUME_NORM * 40 / 100);
+        pa_operation_unref(pa_context_set_sink_volume_by_name(context, target, &volume, on_done, NULL));
+    } else if (number == 1) {
+        pa_operation_unref(pa_context_set_default_sink(context, target, on_done, NULL));
+    } else if (strcmp(mode, "volume") == 0) {
+        pa_operation_unref(pa_context_get_sink_info_by_name(context, target, on_sink_read, NULL));
+    } else {
+        pa_operation_unref(pa_context_get_server_info(context, on_server, NULL));
+    }
+}
+
+static void on_state(pa_context *context, void *data) {
+    (void)data;
+    switch (pa_context_get_state(context)) {
+    case PA_CONTEXT_READY:
+        step(context, 0);
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        pa_mainloop_quit(loop, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+int main(int argc, char **argv) {
+    if (argc < 2) return 2;
+    mode = argv[1];
+    target = argc > 2 ? argv[2] : "";
+    loop = pa_mainloop_new();
+    pa_context *context = pa_context_new(pa_mainloop_get_api(loop), "bare-pulse-one");
+    pa_context_set_state_callback(context, on_state, NULL);
+    if (pa_context_connect(context, NULL, PA_CONTEXT_NOAUTOSPAWN, NULL) < 0) return 1;
+    int status = 1;
+    pa_mainloop_run(loop, &status);
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+    pa_mainloop_free(loop);
+    return status;
+}

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Whole-process time of the commands on one endpoint, against a bare
+# libpulse program doing the same work (bench/bare_pulse_one.c), at 4 and at
+# 200 null sinks (8 and 400 endpoints), paired in ten rounds that take turns:
+#
+#   volume --id X --set 40                       sink list, set, read back       Goal: ratio <= 1.3
+#   setdefault --id X --flow Render              sink list, set default, server info   <= 1.3
+#   get --default --flow Render --fields Name --format Raw
+#                                                server info, the default sink         <= 1.3
+#   get --format JSON                            bench/bare_pulse_list.c               <= 1.15
+#
+# Also printed for each command: the connections it opens to the server
+# (strace), which must be 1 whatever the number of sinks. The machine's
+# load is printed before each size.
+# Usage: bench/pulse_one_endpoint_vs_bare.sh [BUILD_DIR] [RUNS] [SIZES]  (default ./build, 100, "4 200")
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=bench/rounds.sh
+source "$root/bench/rounds.sh"
+build="$(realpath -m "${1:-$root/build}")"
+runs="${2:-100}"
+sizes="${3:-4 200}"
+program="$build/endpointctl/endpointctl"
+[[ -x "$program" ]] || { echo "bench: $program not found; build it first (scripts/build.sh)" >&2; exit 1; }
+for tool in hyperfine pactl jq cc pkg-config strace; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+done
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/pulse-bench.XXXXXX")"
+server="$work/server"
+cleanup() {
+  "$root/scripts/pulse-test-server.sh" stop "$server" || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# shellcheck disable=SC2046
+cc -O2 -o "$work/bare_one" "$root/bench/bare_pulse_one.c" $(pkg-config --cflags --libs libpulse)
+# shellcheck disable=SC2046
+cc -O2 -o "$work/bare_list" "$root/bench/bare_pulse_list.c" $(pkg-config --cflags --libs libpulse)
+
+address="$("$root/scripts/pulse-test-server.sh" start "$server")"
+env_words=("PULSE_SERVER=${address#PULSE_SERVER=}" "PULSE_CLIENTCONFIG=$server/client.conf"
+           "PULSE_RUNTIME_PATH=$server/runtime" "TMPDIR=$work")
+prefix="env ${env_words[*]}"
+loaded=0
+
+commands=(
+  "volume --id bench_sink_1 --set 40|$work/bare_one volume bench_sink_1"
+  "setdefault --id bench_sink_1 --flow Render|$work/bare_one setdefault bench_sink_1"
+  "get --default --flow Render --fields Name --format Raw|$work/bare_one default"
+  "get --format JSON|$work/bare_list"
+)
+
+for sinks in $sizes; do
+  for ((; loaded < sinks; loaded++)); do
+    env "${env_words[@]}" pactl load-module module-null-sink "sink_name=bench_sink_$loaded" \
+      "sink_properties=\"device.description='Bench sink $loaded'\"" >/dev/null
+  done
+  echo
+  echo "$((2 * sinks)) endpoints ($sinks null sinks); load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  for pair in "${commands[@]}"; do
+    ours="${pair%%|*}"
+    bare="${pair#*|}"
+    # shellcheck disable=SC2086
+    env "${env_words[@]}" strace -f -qq -e trace=connect -o "$work/connect.trace" "$program" $ours >/dev/null
+    connections="$(grep -c "sun_path=\"$server/native\"" "$work/connect.trace")"
+    hyperfine_rounds "$work/times.json" 10 "$runs" 2 \
+      --command-name ours "$prefix $program $ours" --command-name bare "$prefix $bare"
+    median() { jq -r --arg name "$1" '.results[] | select(.command == $name) | .median' "$work/times.json"; }
+    awk -v what="$ours" -v a="$(median ours)" -v b="$(median bare)" -v c="$connections" 'BEGIN {
+      printf "  %-58s %7.2f ms  bare %7.2f ms  ratio %.3f  connections %d\n", what, a * 1000, b * 1000, a / b, c }'
+  done
+  echo "  load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+done
