@@ -96,8 +96,8 @@ def test_watch_default_starts_with_the_default_output(endpointctl, wine):
 
 
 def test_watch_sessions_starts_and_ends_on_its_timeout(endpointctl, wine):
-    """Wine's session manager lists no sessions and offers no session
-    notifications: the watch starts all the same, and ends cleanly."""
+    """Wine's session manager lists no sessions: the watch registers on what
+    it offers, starts, and ends cleanly."""
     wine.clear_trace()
     run = endpointctl("watch", "--sessions", "--timeout", "1.5", "--count", "1")
     assert (run.status, run.stderr) == (0, b"")
