@@ -97,10 +97,11 @@ def test_tmpdir_that_is_no_directory_falls_back_to_tmp(tmp_path):
     private_tmp = tmp_path / "tmp"
     private_tmp.mkdir()
     (tmp_path / "machine.json").write_text((MACHINES / BASIC).read_text(encoding="utf-8"), encoding="utf-8")
-    # The test's own files are in /tmp too: the machine file is opened before
-    # the mount covers it.
+    # The test's own files, and the program too where the checkout is in
+    # /tmp, may lie under /tmp: the machine file and the program are opened
+    # before the mount covers them.
     environment = {"PATH": os.environ["PATH"], "TMPDIR": str(not_a_directory), "ENDPOINTCTL_SIM": "/dev/fd/3"}
-    bind_and_run = 'exec 3<"$1" && mount --bind "$2" /tmp && shift 2 && exec "$@"'
+    bind_and_run = 'exec 3<"$1" 4<"$3" && mount --bind "$2" /tmp && shift 3 && exec /proc/self/fd/4 "$@"'
     done = subprocess.run(["unshare", "-rm", "sh", "-c", bind_and_run, "sh", str(tmp_path / "machine.json"),
                            str(private_tmp), sim_binary(), "get", "--index", "0"],
                           env=environment, capture_output=True, timeout=30)
