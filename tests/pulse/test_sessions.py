@@ -277,6 +277,9 @@ def test_watch_sessions_tells_a_stream_that_starts_changes_and_ends(endpointctl,
                                                                     client):
     if client == "pw-cat" and server_kind != "pipewire":
         pytest.skip("pw-cat needs a PipeWire server")
+    # Streams of earlier tests on the same server may still be ending: their
+    # lines are not this stream's.
+    earlier = {session["ID"] for session in sessions(endpointctl, streams.pulse)}
     running = watch(streams.pulse, "--sessions", "--events", "SessionAdded,SessionVolumeChanged,SessionRemoved")
     player = streams.play("speakers", "Watched") if client == "pacat" else streams.play_pipewire("speakers", "Watched")
     # PipeWire may show a new stream at level 0 before it sets its level,
@@ -286,7 +289,13 @@ def test_watch_sessions_tells_a_stream_that_starts_changes_and_ends(endpointctl,
     def unsettled(line):
         return {k: v for k, v in line.items() if k not in ("State", "Volume")}
 
-    added = running.line()
+    def own_line():
+        line = running.line()
+        while line["ID"] in earlier:
+            line = running.line()
+        return line
+
+    added = own_line()
     listed = sessions(endpointctl, streams.pulse, "--id", added["ID"])
     assert unsettled(added) == {"Event": "SessionAdded", **unsettled({k: listed[0][k] for k in FIELDS})}
     assert added["EndpointID"] == "speakers"
@@ -294,15 +303,15 @@ def test_watch_sessions_tells_a_stream_that_starts_changes_and_ends(endpointctl,
 
     def next_change():
         """The next line, past those of the server settling the new stream's level."""
-        line = running.line()
+        line = own_line()
         while unsettled(line) == unsettled({**settled, "Event": "SessionVolumeChanged"}) and line["Volume"] != 25:
-            line = running.line()
+            line = own_line()
         return line
 
     sessions(endpointctl, streams.pulse, "--id", added["ID"], "--set", "25")
     assert next_change() == {**settled, "Event": "SessionVolumeChanged", "Volume": 25}
     sessions(endpointctl, streams.pulse, "--id", added["ID"], "--mute", "true")
-    assert running.line() == {**settled, "Event": "SessionVolumeChanged", "Volume": 25, "Muted": True}
+    assert own_line() == {**settled, "Event": "SessionVolumeChanged", "Volume": 25, "Muted": True}
     streams.stop(player)
-    removed = running.line()
+    removed = own_line()
     assert removed == {**settled, "Event": "SessionRemoved", "Volume": 25, "Muted": True}
