@@ -31,4 +31,5 @@ private:
     DefSound::Flow flow_;
     DefSound::Role role_;
     DefSound::CDefaultEndpoint current_;
+    bool readFailed_ = false;  // a switch may be waiting to be read
 };

@@ -1,5 +1,7 @@
 """watch on the simulated machine: its usage errors, which stop it before
 it touches the machine."""
+import time
+
 import pytest
 
 HINT = "Run with --help for more information.\n"
@@ -222,6 +224,26 @@ def test_default_gone_is_told_without_a_level(machine, watch):
     replace_machine(machine, lambda m: m["defaults"]["Capture"].pop("Multimedia"))
     assert running.line() == default_line("", "", "Capture", "Multimedia")
     replace_machine(machine, lambda m: m["defaults"]["Capture"].update(Multimedia=HEADSET_MIC))
+    assert running.finish()[1] == [default_line(HEADSET_MIC, "Микрофон гарнитуры (USB Audio)", "Capture",
+                                                "Multimedia", Volume=100, Muted=False)]
+
+
+def test_default_switch_whose_read_failed_is_told_at_the_next_event(machine, watch):
+    """The switch is told once; a read of it that fails must not lose it."""
+    running = watch("--default", "--flow", "Capture", "--count", "2")
+    assert running.line()["ID"] == MICROPHONE
+
+    def switch_while_unreadable(document):
+        document["defaults"]["Capture"]["Multimedia"] = HEADSET_MIC
+        document["faults"] = [{"call": "IMMDeviceEnumerator::EnumAudioEndpoints", "hr": "0x80004005"}]
+
+    def readable_and_a_level_changed(document):
+        document.pop("faults")
+        next(e for e in document["endpoints"] if e["id"] == MICROPHONE)["volume"] = 30
+
+    replace_machine(machine, switch_while_unreadable)
+    time.sleep(0.5)  # lets the watch try its read while the fault stands
+    replace_machine(machine, readable_and_a_level_changed)
     assert running.finish()[1] == [default_line(HEADSET_MIC, "Микрофон гарнитуры (USB Audio)", "Capture",
                                                 "Multimedia", Volume=100, Muted=False)]
 
