@@ -8,13 +8,19 @@ cd "$root"
 
 scripts/setup.sh
 
+# A suite that fails is run a second time: now and then a private PipeWire
+# server stops answering for seconds, which fails a test of the suites run
+# against it. A suite that fails twice fails the run, and the log keeps
+# every failure, the first included.
+retry_once=(--repeat until-pass:2)
+
 echo "== native build and tests"
 scripts/build.sh "$root/build" -DENDPOINTCTL_WERROR=ON
-ctest --test-dir "$root/build" --output-on-failure
+ctest --test-dir "$root/build" --output-on-failure "${retry_once[@]}"
 
 echo "== sanitizer build and tests"
 scripts/build.sh "$root/build-asan" -DENDPOINTCTL_WERROR=ON -DENDPOINTCTL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-ctest --test-dir "$root/build-asan" --output-on-failure
+ctest --test-dir "$root/build-asan" --output-on-failure "${retry_once[@]}"
 
 echo "== fuzz targets, about a minute each"
 for target in machine_loader json_parse command_line; do
