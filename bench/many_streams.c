@@ -31,11 +31,11 @@ static void on_context_state(pa_context* context, void* userdata) {
     (void)userdata;
     switch (pa_context_get_state(context)) {
         case PA_CONTEXT_READY: {
-            const pa_sample_spec spec = {PA_SAMPLE_S16LE, 8000, 1};
+            const pa_sample_spec format = {PA_SAMPLE_S16LE, 8000, 1};
             for (int i = 0; i < wanted; ++i) {
                 char name[64];
                 snprintf(name, sizeof name, "Bench stream %d", i);
-                pa_stream* stream = pa_stream_new(context, name, &spec, NULL);
+                pa_stream* stream = pa_stream_new(context, name, &format, NULL);
                 if (stream == NULL) exit(1);
                 pa_stream_set_state_callback(stream, on_stream_state, NULL);
                 if (pa_stream_connect_playback(stream, NULL, NULL, PA_STREAM_START_CORKED, NULL, NULL) < 0) exit(1);

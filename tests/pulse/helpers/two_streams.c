@@ -21,11 +21,11 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: %s APPLICATION-NAME FIRST-STREAM SECOND-STREAM\n", argv[0]);
         return 2;
     }
-    const pa_sample_spec spec = {PA_SAMPLE_S16LE, 8000, 1};
+    const pa_sample_spec format = {PA_SAMPLE_S16LE, 8000, 1};
     pa_simple* streams[2];
     for (int i = 0; i < 2; ++i) {
         int error = 0;
-        streams[i] = pa_simple_new(NULL, argv[1], PA_STREAM_PLAYBACK, NULL, argv[2 + i], &spec, NULL, NULL,
+        streams[i] = pa_simple_new(NULL, argv[1], PA_STREAM_PLAYBACK, NULL, argv[2 + i], &format, NULL, NULL,
                                    &error);
         if (streams[i] == NULL) {
             fprintf(stderr, "cannot play: %s\n", pa_strerror(error));
