@@ -49,14 +49,15 @@ TEST_P(Sha1Digests, MatchKnownValues) {
 
 // The same message given in pieces of every size from 1 to 70 bytes hashes
 // the same, whichever way the pieces fall across block boundaries.
-TEST_P(Sha1Digests, DoNotDependOnHowTheMessageIsCut) {
-    const std::string& message = GetParam().message;
-    if (message.size() > 1000) GTEST_SKIP() << "the short messages cover the cuts";
-    for (std::size_t piece = 1; piece <= 70; ++piece) {
-        Sha1 pieces;
-        for (std::size_t at = 0; at < message.size(); at += piece)
-            pieces.Add(std::string_view(message).substr(at, piece));
-        EXPECT_EQ(Hex(pieces.Finish()), GetParam().digest) << "pieces of " << piece;
+TEST(Sha1, DoesNotDependOnHowTheMessageIsCut) {
+    for (const DigestCase& known : kDigests) {
+        if (known.message.size() > 1000) continue;  // the short messages cover the cuts
+        for (std::size_t piece = 1; piece <= 70; ++piece) {
+            Sha1 pieces;
+            for (std::size_t at = 0; at < known.message.size(); at += piece)
+                pieces.Add(std::string_view(known.message).substr(at, piece));
+            EXPECT_EQ(Hex(pieces.Finish()), known.digest) << known.label << " in pieces of " << piece;
+        }
     }
 }
 
