@@ -36,10 +36,13 @@ Endpoint FromInfo(const Info& info, EDataFlow flow) {
     return endpoint;
 }
 
+// A property the device lacks reads as empty, as on Windows.
 void AddText(platform::Endpoint& endpoint, const PROPERTYKEY& key, const std::optional<std::string>& text) {
-    // A property the device lacks reads as empty, as on Windows.
     if (text) endpoint.properties.push_back({key, platform::PropertyValue::Text(DecodeUtf8(*text))});
 }
+
+// The most properties an endpoint gets here.
+constexpr std::size_t kPropertyCount = 4;
 
 }  // namespace
 
@@ -50,9 +53,11 @@ platform::Endpoint EndpointToPlatform(const Endpoint& server) {
     endpoint.state = server.State();
     endpoint.level = server.level;
     endpoint.muted = server.muted;
+    endpoint.properties.reserve(kPropertyCount);
     AddText(endpoint, CoreAudio::kPkeyFriendlyName, server.description);
     AddText(endpoint, CoreAudio::kPkeyDeviceDesc, server.activePortDescription);
-    AddText(endpoint, CoreAudio::kPkeyAudioEndpointGuid, EndpointGuid(server.name));
+    endpoint.properties.push_back(
+        {CoreAudio::kPkeyAudioEndpointGuid, platform::PropertyValue::Text(EndpointGuidWide(server.name))});
     AddText(endpoint, CoreAudio::kPkeyDeviceClassIconPath, server.iconName);
     return endpoint;
 }
