@@ -11,9 +11,9 @@ namespace platform::pulse {
 
 namespace {
 
-std::optional<std::string> Text(const char* text) {
-    if (text == nullptr) return std::nullopt;
-    return std::string(text);
+// Made in place: the texts are copied out of the server's answer, once.
+void SetText(std::optional<std::string>& field, const char* text) {
+    if (text != nullptr) field.emplace(text);
 }
 
 // Sinks and sources describe themselves with the same fields under
@@ -22,13 +22,13 @@ template <class Info>
 Endpoint FromInfo(const Info& info, EDataFlow flow) {
     Endpoint endpoint;
     endpoint.flow = flow;
-    endpoint.name = info.name != nullptr ? info.name : "";
-    endpoint.description = Text(info.description);
-    if (info.proplist != nullptr) endpoint.iconName = Text(pa_proplist_gets(info.proplist, PA_PROP_DEVICE_ICON_NAME));
+    if (info.name != nullptr) endpoint.name = info.name;
+    SetText(endpoint.description, info.description);
+    if (info.proplist != nullptr) SetText(endpoint.iconName, pa_proplist_gets(info.proplist, PA_PROP_DEVICE_ICON_NAME));
     endpoint.level = LevelOfChannels(info.volume);
     endpoint.muted = info.mute != 0;
     if (info.active_port != nullptr) {
-        endpoint.activePortDescription = Text(info.active_port->description);
+        SetText(endpoint.activePortDescription, info.active_port->description);
         // Only a port the server knows to be unplugged counts; "unknown" is
         // what most ports report and must not hide a working device.
         endpoint.activePortUnavailable = info.active_port->available == PA_PORT_AVAILABLE_NO;
