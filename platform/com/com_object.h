@@ -3,14 +3,16 @@
 // with their identifiers in the constructor.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <cwchar>
+#include <exception>
 #include <initializer_list>
 #include <new>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "core_audio/com_api.h"
 #include "platform/guarded.h"
@@ -31,9 +33,9 @@ public:
         if (iid == kIidUnknown) {
             *object = static_cast<Primary*>(this);
         } else {
-            for (const auto& entry : interfaces_) {
-                if (entry.first == iid) {
-                    *object = entry.second;
+            for (std::size_t i = 0; i < exposed_; ++i) {
+                if (interfaces_[i].first == iid) {
+                    *object = interfaces_[i].second;
                     break;
                 }
             }
@@ -54,11 +56,19 @@ protected:
     virtual ~ComObject() = default;
     // Makes QueryInterface answer `iid` with `face` (a pointer to one of the
     // bases, cast by the caller).
-    void Expose(const IID& iid, void* face) { interfaces_.emplace_back(iid, face); }
+    void Expose(const IID& iid, void* face) {
+        if (exposed_ == interfaces_.size()) std::terminate();  // kMostInterfaces is too small
+        interfaces_[exposed_++] = {iid, face};
+    }
 
 private:
+    // Held in the object, so that making one allocates nothing more: one
+    // is made for every device an enumeration hands out.
+    static constexpr std::size_t kMostInterfaces = 4;
+
     std::atomic<ULONG> references_{1};
-    std::vector<std::pair<IID, void*>> interfaces_;
+    std::array<std::pair<IID, void*>, kMostInterfaces> interfaces_{};
+    std::size_t exposed_ = 0;
 };
 
 // Hands `iid` of a newly made `object` to the caller and drops the maker's reference.
