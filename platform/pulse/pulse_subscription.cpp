@@ -122,7 +122,7 @@ private:
             std::string error;
             if (ReadServer(*connection_, eAll, server, error)) {
                 std::vector<platform::Endpoint> passed = arrivals_.Passed(read, server);
-                listener_.ChangedTo(SnapshotFromServer(server), std::move(passed));
+                listener_.ChangedTo(SnapshotFromServer(std::move(server)), std::move(passed));
             } else if (!connection_->Broken()) {
                 // A failed look is told as a bare change: the listener looks itself.
                 listener_.Changed();
