@@ -60,7 +60,7 @@ std::vector<platform::Endpoint> Arrivals::Passed(std::uint64_t read, const Snaps
     std::lock_guard<std::mutex> lock(mutex_);
     if (heard_.empty()) return passed;
     std::set<std::pair<EDataFlow, std::string_view>> held;
-    for (const Endpoint& endpoint : current.endpoints) held.emplace(endpoint.flow, endpoint.name);
+    for (const Endpoint& endpoint : current.endpoints) held.emplace(endpoint.mapped.flow, endpoint.name);
     for (auto heard = heard_.begin(); heard != heard_.end();) {
         // One heard during the read is the next read's; one not answered
         // yet keeps its place for the answer.
@@ -68,8 +68,9 @@ std::vector<platform::Endpoint> Arrivals::Passed(std::uint64_t read, const Snaps
             ++heard;
             continue;
         }
-        const std::optional<Endpoint>& endpoint = heard->endpoint;
-        if (endpoint && held.count({endpoint->flow, endpoint->name}) == 0) passed.push_back(EndpointToPlatform(*endpoint));
+        std::optional<Endpoint>& endpoint = heard->endpoint;
+        if (endpoint && held.count({endpoint->mapped.flow, endpoint->name}) == 0)
+            passed.push_back(std::move(endpoint->mapped));
         heard = heard_.erase(heard);
     }
     return passed;
