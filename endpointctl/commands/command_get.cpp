@@ -38,7 +38,7 @@ void CommandGet::Setup(CLI::App& app) {
         ->expected(1, CLI::detail::expected_max_vector_size)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->delimiter(',')
-        ->transform(CLI::CheckedTransformer(StateValues));
+        ->transform(CLI::CheckedTransformer(&StateValues));
     WriteTrace(Checkpoint::GetStatesOptionAdded);
     CLI::Option* flowOption = AddFlowFilterOption(*filter, flow, selector.useDefault);
     WriteTrace(Checkpoint::GetFlowOptionAdded);
@@ -49,7 +49,7 @@ void CommandGet::Setup(CLI::App& app) {
     WriteTrace(Checkpoint::GetFormattingGroupAdded);
     formatting->add_option("--format", output.format, "Output format. Default: \"Multiline\"")
         ->type_name("ENUM")
-        ->transform(CLI::CheckedTransformer(FormatValues));
+        ->transform(CLI::CheckedTransformer(&FormatValues));
     WriteTrace(Checkpoint::GetFormatOptionAdded);
     formatting
         ->add_option("--fields", output.fields,
@@ -59,7 +59,7 @@ void CommandGet::Setup(CLI::App& app) {
         ->expected(1, CLI::detail::expected_max_vector_size)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->delimiter(',')
-        ->transform(CLI::CheckedTransformer(FieldValues));
+        ->transform(CLI::CheckedTransformer(&FieldValues));
     WriteTrace(Checkpoint::GetFieldsOptionAdded);
     formatting
         ->add_flag("--singlestate", output.singleState,

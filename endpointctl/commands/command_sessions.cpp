@@ -77,7 +77,7 @@ void CommandSessions::Setup(CLI::App& app) {
                          ->type_name("ID");
     filter->add_option("--flow", flow, "Only the sessions of this data flow. Default: \"All\"")
         ->type_name("ENUM")
-        ->transform(CLI::CheckedTransformer(FlowFilterValues));
+        ->transform(CLI::CheckedTransformer(&FlowFilterValues));
     WriteTrace(Checkpoint::SessionsFilterGroupAdded);
 
     CLI::Option_group* setting = subcommand->add_option_group(

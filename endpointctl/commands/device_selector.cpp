@@ -78,7 +78,7 @@ CLI::Option* AddFlowFilterOption(CLI::Option_group& group, DefSound::Flow& flow,
         "\"All\" value is not allowed when --default flag is set.");
     option->type_name("ENUM");
     option->check(SingleFlowWithDefault(useDefault));
-    option->transform(CLI::CheckedTransformer(FlowFilterValues));  // runs ahead of the check
+    option->transform(CLI::CheckedTransformer(&FlowFilterValues));  // runs ahead of the check
     return option;
 }
 
@@ -88,7 +88,7 @@ CLI::Option* AddRoleOption(CLI::Option_group& group, DefSound::Role& role, CLI::
                     "Specifies role of default device to get.\n"
                     "Returns device for \"Multimedia\" role if not specified.")
         ->type_name("ENUM")
-        ->transform(CLI::CheckedTransformer(RoleValues))
+        ->transform(CLI::CheckedTransformer(&RoleValues))
         ->needs(defaultFlag);
 }
 

@@ -51,7 +51,7 @@ void AddFormattingGroup(CLI::App& subcommand, OutputFormat& format, std::vector<
     CLI::Option_group* formatting = subcommand.add_option_group("Formatting", "Output formatting options");
     formatting->add_option("--format", format, "Output format. Default: \"Multiline\"")
         ->type_name("ENUM")
-        ->transform(CLI::CheckedTransformer(FormatValues));
+        ->transform(CLI::CheckedTransformer(&FormatValues));
     formatting
         ->add_option("--fields", fields,
                      "What fields to output, delimited by comma.\n"
@@ -60,5 +60,5 @@ void AddFormattingGroup(CLI::App& subcommand, OutputFormat& format, std::vector<
         ->expected(1, CLI::detail::expected_max_vector_size)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->delimiter(',')
-        ->transform(CLI::CheckedTransformer(fieldValues));
+        ->transform(CLI::CheckedTransformer(&fieldValues));
 }
