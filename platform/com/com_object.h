@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cstring>
 #include <cwchar>
+#include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -31,11 +33,14 @@ public:
         if (iid == kIidUnknown) {
             *object = static_cast<Primary*>(this);
         } else {
-            for (const auto& entry : interfaces_) {
-                if (entry.first == iid) {
-                    *object = entry.second;
+            for (std::size_t i = 0; i < exposed_; ++i) {
+                if (interfaces_[i].first == iid) {
+                    *object = interfaces_[i].second;
                     break;
                 }
+            }
+            for (std::size_t i = 0; *object == nullptr && i < moreInterfaces_.size(); ++i) {
+                if (moreInterfaces_[i].first == iid) *object = moreInterfaces_[i].second;
             }
         }
         if (*object == nullptr) return E_NOINTERFACE;
@@ -54,11 +59,21 @@ protected:
     virtual ~ComObject() = default;
     // Makes QueryInterface answer `iid` with `face` (a pointer to one of the
     // bases, cast by the caller).
-    void Expose(const IID& iid, void* face) { interfaces_.emplace_back(iid, face); }
+    void Expose(const IID& iid, void* face) {
+        if (exposed_ < std::size(interfaces_)) {
+            interfaces_[exposed_++] = {iid, face};
+        } else {
+            moreInterfaces_.emplace_back(iid, face);
+        }
+    }
 
 private:
     std::atomic<ULONG> references_{1};
-    std::vector<std::pair<IID, void*>> interfaces_;
+    // Objects are made by the hundred in a listing and expose a few
+    // interfaces each: those are held in place, without an allocation.
+    std::pair<IID, void*> interfaces_[4] = {};
+    std::size_t exposed_ = 0;
+    std::vector<std::pair<IID, void*>> moreInterfaces_;
 };
 
 // Hands `iid` of a newly made `object` to the caller and drops the maker's reference.
