@@ -12,8 +12,9 @@ namespace {
 
 // The file name at the end of a path.
 std::wstring FileNameOf(std::wstring_view path) {
-    const auto slash = path.find_last_of(L"\\/");
-    return std::wstring(slash == std::wstring_view::npos ? path : path.substr(slash + 1));
+    std::size_t start = path.size();
+    while (start > 0 && path[start - 1] != L'\\' && path[start - 1] != L'/') --start;
+    return std::wstring(path.substr(start));
 }
 
 }  // namespace

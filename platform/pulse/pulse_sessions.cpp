@@ -53,17 +53,19 @@ std::wstring Property(const pa_proplist* properties, const char* key) {
     return value != nullptr ? DecodeUtf8(value) : std::wstring();
 }
 
-// `kind` (ASCII) followed by the decimal digits of `index`.
+// `kind` (kSinkInput or kSourceOutput) followed by the decimal digits of `index`.
 std::wstring StreamId(std::string_view kind, std::uint32_t index) {
+    wchar_t text[kSourceOutput.size() + 10];
+    std::size_t end = 0;
+    for (const char c : kind) text[end++] = static_cast<wchar_t>(c);
     wchar_t digits[10];
     std::size_t start = std::size(digits);
     do {
         digits[--start] = static_cast<wchar_t>(L'0' + index % 10);
         index /= 10;
     } while (index != 0);
-    std::wstring id(kind.begin(), kind.end());
-    id.append(digits + start, std::size(digits) - start);
-    return id;
+    while (start < std::size(digits)) text[end++] = digits[start++];
+    return std::wstring(text, end);
 }
 
 // A process ID the client does not give, or gives as no number, is 0.
@@ -273,6 +275,7 @@ bool ReadServerSessions(Connection& connection, std::string_view endpoint, std::
     if (!answered) return false;
 
     std::vector<std::pair<std::size_t, AudioSession>> placed;
+    placed.reserve(listing.playing.size() + listing.recording.size());
     Place(listing.playing, listing.sinks, 0, endpoint, placed);
     Place(listing.recording, listing.sources, listing.sinks.size(), endpoint, placed);
     std::stable_sort(placed.begin(), placed.end(),
