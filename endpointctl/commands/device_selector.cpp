@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "commands/option_group.h"
+
 #include "commands/option_tables.h"
 #include "defsound/trace.h"
 #include "text/text_conversion.h"
@@ -45,7 +47,7 @@ bool DeviceSelector::Given() const { return useDefault || deviceIndex >= 0 || !d
 
 CLI::Option* AddSelectorGroup(CLI::App& subcommand, DeviceSelector& selector,
                               const SelectorCheckpoints& checkpoints) {
-    CLI::Option_group* group = subcommand.add_option_group(
+    CLI::Option_group* group = AddOptionGroup(subcommand,
         "Selector",
         "Device selection options. Only one option is allowed.\n"
         "All devices will be returned if no selector option specified.");

@@ -1,5 +1,6 @@
 #include "commands/level_options.h"
 
+#include "commands/option_group.h"
 #include "commands/option_tables.h"
 
 #include <cstdlib>
@@ -48,7 +49,7 @@ CLI::Validator DeltaText() {
 
 void AddFormattingGroup(CLI::App& subcommand, OutputFormat& format, std::vector<std::int32_t>& fields,
                         const std::map<std::string, std::int32_t>& fieldValues) {
-    CLI::Option_group* formatting = subcommand.add_option_group("Formatting", "Output formatting options");
+    CLI::Option_group* formatting = AddOptionGroup(subcommand, "Formatting", "Output formatting options");
     formatting->add_option("--format", format, "Output format. Default: \"Multiline\"")
         ->type_name("ENUM")
         ->transform(CLI::CheckedTransformer(&FormatValues));
