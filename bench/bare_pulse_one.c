@@ -5,6 +5,9 @@
  *   bare_pulse_one volume SINK      sink list, set SINK to 40%, SINK read back
  *   bare_pulse_one setdefault SINK  sink list, SINK made the default, server info
  *   bare_pulse_one default          server info, the default sink's description
+ *   bare_pulse_one default-listed   server info, the sink list, the default sink's
+ *                                   description: what `get --default` does, since
+ *                                   it lists the flow to number and filter records
  */
 #include <stdio.h>
 #include <string.h>
@@ -16,6 +19,7 @@ static const char *mode;
 static const char *target;
 static pa_cvolume found_volume;
 static int found;
+static char default_sink[256];
 
 static void step(pa_context *context, int number);
 
@@ -42,6 +46,11 @@ static void on_sink_read(pa_context *context, const pa_sink_info *info, int eol,
     printf("%s\t%s\t%u\n", info->name, info->description, pa_cvolume_max(&info->volume));
 }
 
+static void on_sink_of_list(pa_context *context, const pa_sink_info *info, int eol, void *data) {
+    if (!eol && strcmp(info->name, default_sink) == 0) on_sink_read(context, info, 0, data);
+    else if (eol) pa_mainloop_quit(loop, 0);
+}
+
 static void on_done(pa_context *context, int success, void *data) {
     (void)data;
     if (!success) pa_mainloop_quit(loop, 1);
@@ -54,12 +63,17 @@ static void on_server(pa_context *context, const pa_server_info *info, void *dat
         pa_operation_unref(pa_context_get_sink_info_by_name(context, info->default_sink_name, on_sink_read, NULL));
         return;
     }
+    if (strcmp(mode, "default-listed") == 0) {
+        snprintf(default_sink, sizeof default_sink, "%s", info->default_sink_name ? info->default_sink_name : "");
+        pa_operation_unref(pa_context_get_sink_info_list(context, on_sink_of_list, NULL));
+        return;
+    }
     printf("default sink %s\n", info->default_sink_name);
     pa_mainloop_quit(loop, 0);
 }
 
 static void step(pa_context *context, int number) {
-    if (strcmp(mode, "default") == 0) {
+    if (strcmp(mode, "default") == 0 || strcmp(mode, "default-listed") == 0) {
         pa_operation_unref(pa_context_get_server_info(context, on_server, NULL));
     } else if (number == 0) {
         pa_operation_unref(pa_context_get_sink_info_list(context, on_sink_listed, NULL));

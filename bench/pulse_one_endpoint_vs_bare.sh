@@ -7,6 +7,9 @@
 #   setdefault --id X --flow Render              sink list, set default, server info   <= 1.3
 #   get --default --flow Render --fields Name --format Raw
 #                                                server info, the default sink         <= 1.3
+#                                                server info, the sink list, the default:
+#                                                the same, with the listing that the
+#                                                command makes to number and filter records
 #   get --format JSON                            bench/bare_pulse_list.c               <= 1.15
 #
 # Also printed for each command: the connections it opens to the server
@@ -49,6 +52,7 @@ commands=(
   "volume --id bench_sink_1 --set 40|$work/bare_one volume bench_sink_1"
   "setdefault --id bench_sink_1 --flow Render|$work/bare_one setdefault bench_sink_1"
   "get --default --flow Render --fields Name --format Raw|$work/bare_one default"
+  "get --default --flow Render --fields Name --format Raw|$work/bare_one default-listed"
   "get --format JSON|$work/bare_list"
 )
 
@@ -68,8 +72,9 @@ for sinks in $sizes; do
     hyperfine_rounds "$work/times.json" 10 "$runs" 2 \
       --command-name ours "$prefix $program $ours" --command-name bare "$prefix $bare"
     median() { jq -r --arg name "$1" '.results[] | select(.command == $name) | .median' "$work/times.json"; }
-    awk -v what="$ours" -v a="$(median ours)" -v b="$(median bare)" -v c="$connections" 'BEGIN {
-      printf "  %-58s %7.2f ms  bare %7.2f ms  ratio %.3f  connections %d\n", what, a * 1000, b * 1000, a / b, c }'
+    awk -v what="$ours" -v ref="${bare##*/}" -v a="$(median ours)" -v b="$(median bare)" -v c="$connections" 'BEGIN {
+      printf "  %-56s %7.2f ms  %-32s %7.2f ms  ratio %.3f  connections %d\n", what, a * 1000, ref, b * 1000, a / b,
+             c }'
   done
   echo "  load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 done

@@ -3,16 +3,16 @@
 // with their identifiers in the constructor.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <cwchar>
-#include <cstddef>
+#include <exception>
 #include <initializer_list>
-#include <iterator>
 #include <new>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "core_audio/com_api.h"
 #include "platform/guarded.h"
@@ -39,9 +39,6 @@ public:
                     break;
                 }
             }
-            for (std::size_t i = 0; *object == nullptr && i < moreInterfaces_.size(); ++i) {
-                if (moreInterfaces_[i].first == iid) *object = moreInterfaces_[i].second;
-            }
         }
         if (*object == nullptr) return E_NOINTERFACE;
         AddRef();
@@ -60,20 +57,18 @@ protected:
     // Makes QueryInterface answer `iid` with `face` (a pointer to one of the
     // bases, cast by the caller).
     void Expose(const IID& iid, void* face) {
-        if (exposed_ < std::size(interfaces_)) {
-            interfaces_[exposed_++] = {iid, face};
-        } else {
-            moreInterfaces_.emplace_back(iid, face);
-        }
+        if (exposed_ == interfaces_.size()) std::terminate();  // kMostInterfaces is too small
+        interfaces_[exposed_++] = {iid, face};
     }
 
 private:
+    // Held in the object, so that making one allocates nothing more: one
+    // is made for every device an enumeration hands out.
+    static constexpr std::size_t kMostInterfaces = 4;
+
     std::atomic<ULONG> references_{1};
-    // Objects are made by the hundred in a listing and expose a few
-    // interfaces each: those are held in place, without an allocation.
-    std::pair<IID, void*> interfaces_[4] = {};
+    std::array<std::pair<IID, void*>, kMostInterfaces> interfaces_{};
     std::size_t exposed_ = 0;
-    std::vector<std::pair<IID, void*>> moreInterfaces_;
 };
 
 // Hands `iid` of a newly made `object` to the caller and drops the maker's reference.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "core_audio/policy_config.h"
 #include "platform/audio_system.h"
 #include "platform/fault_hook.h"
-#include "com_object.h"
 #include "shared_subscription.h"
 
 namespace platform {
@@ -114,29 +112,6 @@ protected:
 
 // A backend that cannot be opened fails the creation; one that cannot be
 // read fails the call that reads, and nothing is read before a call asks.
-// An object exposing more interfaces than are held in place finds each of
-// them, and no other.
-TEST(ComObjectTest, QueryInterfaceFindsEveryExposedInterface) {
-    struct Many final : ComObject<IUnknown> {
-        explicit Many(const std::vector<IID>& iids) {
-            for (const IID& iid : iids) Expose(iid, this);
-        }
-    };
-    std::vector<IID> iids;
-    for (std::uint32_t i = 1; i <= 6; ++i) iids.push_back(IID{i, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}});
-    auto* object = new Many(iids);
-    for (const IID& iid : iids) {
-        void* found = nullptr;
-        EXPECT_EQ(object->QueryInterface(iid, &found), S_OK) << iid.Data1;
-        EXPECT_EQ(found, static_cast<void*>(object)) << iid.Data1;
-        if (found != nullptr) object->Release();
-    }
-    void* none = nullptr;
-    EXPECT_EQ(object->QueryInterface(IID{7, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}}, &none), E_NOINTERFACE);
-    EXPECT_EQ(none, nullptr);
-    EXPECT_EQ(object->Release(), 0u);
-}
-
 TEST_F(ComStandIn, FailuresOfTheBackendFailWhatNeedsIt) {
     openResult = E_FAIL;
     void* object = reinterpret_cast<void*>(1);

@@ -38,10 +38,15 @@ char* Put(char32_t c, char* to) {
 }  // namespace
 
 std::wstring DecodeUtf8(std::string_view text) {
-    std::wstring out;
-    out.reserve(text.size());
-    std::size_t i = 0;
     const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    // Nearly every text is ASCII: widened as it is made, in one allocation.
+    if (i == n) return std::wstring(text.begin(), text.end());
+    std::wstring out;
+    out.reserve(n);
+    out.resize(i);
+    for (std::size_t j = 0; j < i; ++j) out[j] = static_cast<wchar_t>(text[j]);
     while (i < n) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {

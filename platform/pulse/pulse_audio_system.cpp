@@ -69,7 +69,7 @@ public:
         Snapshot server;
         std::string error;
         if (!ReadServer(*Current(), flow, server, error)) return Reported(error);
-        snapshot = SnapshotFromServer(server);
+        snapshot = SnapshotFromServer(std::move(server));
         return S_OK;
     }
 
@@ -79,7 +79,7 @@ public:
         Endpoint server;
         std::string error;
         const ReadResult result = ReadServerDefault(*Current(), flow, server, error);
-        if (result == ReadResult::Found) endpoint = EndpointToPlatform(server);
+        if (result == ReadResult::Found) endpoint = std::move(server.mapped);
         return Outcome(result, error);
     }
 
@@ -87,7 +87,7 @@ public:
         Endpoint server;
         std::string error;
         const ReadResult result = ReadServerEndpoint(*Current(), EncodeUtf8(id), server, error);
-        if (result == ReadResult::Found) endpoint = EndpointToPlatform(server);
+        if (result == ReadResult::Found) endpoint = std::move(server.mapped);
         return Outcome(result, error);
     }
 

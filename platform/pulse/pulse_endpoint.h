@@ -1,26 +1,19 @@
-// What the backend knows of one sink or source, in the server's UTF-8 text.
-// An absent optional is a property the endpoint does not have.
+// What the backend read of one sink or source: the server's name for it, in
+// the server's UTF-8 text, on which lookups and the defaults are matched;
+// and the endpoint as the COM objects read it, mapped once, as the server's
+// answer came, so that no text is copied twice on its way.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "core_audio/com_api.h"
+#include "platform/audio_system.h"
 
 namespace platform::pulse {
 
 struct Endpoint {
-    EDataFlow flow = eRender;  // sink: render; source: capture
-    std::string name;          // the endpoint ID
-    std::optional<std::string> description;
-    std::optional<std::string> activePortDescription;
-    std::optional<std::string> iconName;
-    bool activePortUnavailable = false;
-    float level = 1.0f;  // the loudest channel, 1.0 being the normal volume (LevelOfChannels)
-    bool muted = false;
-
-    DWORD State() const { return activePortUnavailable ? DEVICE_STATE_UNPLUGGED : DEVICE_STATE_ACTIVE; }
+    std::string name;  // the endpoint ID
+    platform::Endpoint mapped;
 };
 
 // One consistent view of the server: sinks first, then sources (monitors

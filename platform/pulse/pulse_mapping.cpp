@@ -2,6 +2,8 @@
 
 #include <pulse/proplist.h>
 
+#include <string_view>
+
 #include "core_audio/identifiers.h"
 #include "platform/utf8.h"
 #include "pulse_level.h"
@@ -11,65 +13,56 @@ namespace platform::pulse {
 
 namespace {
 
-std::optional<std::string> Text(const char* text) {
-    if (text == nullptr) return std::nullopt;
-    return std::string(text);
+// A property the device lacks (no text) reads as empty, as on Windows.
+void AddText(platform::Endpoint& endpoint, const PROPERTYKEY& key, const char* text) {
+    if (text != nullptr)
+        endpoint.properties.push_back({key, platform::PropertyValue::Text(DecodeUtf8(std::string_view(text)))});
 }
+
+// The most properties an endpoint gets here.
+constexpr std::size_t kPropertyCount = 4;
 
 // Sinks and sources describe themselves with the same fields under
 // different types; one template reads both.
 template <class Info>
 Endpoint FromInfo(const Info& info, EDataFlow flow) {
-    Endpoint endpoint;
+    Endpoint read;
+    if (info.name != nullptr) read.name = info.name;
+    platform::Endpoint& endpoint = read.mapped;
+    endpoint.id = DecodeUtf8(read.name);
     endpoint.flow = flow;
-    endpoint.name = info.name != nullptr ? info.name : "";
-    endpoint.description = Text(info.description);
-    if (info.proplist != nullptr) endpoint.iconName = Text(pa_proplist_gets(info.proplist, PA_PROP_DEVICE_ICON_NAME));
+    // Only a port the server knows to be unplugged counts; "unknown" is
+    // what most ports report and must not hide a working device.
+    const bool unplugged = info.active_port != nullptr && info.active_port->available == PA_PORT_AVAILABLE_NO;
+    endpoint.state = unplugged ? DEVICE_STATE_UNPLUGGED : DEVICE_STATE_ACTIVE;
     endpoint.level = LevelOfChannels(info.volume);
     endpoint.muted = info.mute != 0;
-    if (info.active_port != nullptr) {
-        endpoint.activePortDescription = Text(info.active_port->description);
-        // Only a port the server knows to be unplugged counts; "unknown" is
-        // what most ports report and must not hide a working device.
-        endpoint.activePortUnavailable = info.active_port->available == PA_PORT_AVAILABLE_NO;
-    }
-    return endpoint;
-}
-
-void AddText(platform::Endpoint& endpoint, const PROPERTYKEY& key, const std::optional<std::string>& text) {
-    // A property the device lacks reads as empty, as on Windows.
-    if (text) endpoint.properties.push_back({key, platform::PropertyValue::Text(DecodeUtf8(*text))});
+    endpoint.properties.reserve(kPropertyCount);
+    AddText(endpoint, CoreAudio::kPkeyFriendlyName, info.description);
+    AddText(endpoint, CoreAudio::kPkeyDeviceDesc, info.active_port != nullptr ? info.active_port->description : nullptr);
+    endpoint.properties.push_back(
+        {CoreAudio::kPkeyAudioEndpointGuid, platform::PropertyValue::Text(EndpointGuidWide(read.name))});
+    AddText(endpoint, CoreAudio::kPkeyDeviceClassIconPath,
+            info.proplist != nullptr ? pa_proplist_gets(info.proplist, PA_PROP_DEVICE_ICON_NAME) : nullptr);
+    return read;
 }
 
 }  // namespace
-
-platform::Endpoint EndpointToPlatform(const Endpoint& server) {
-    platform::Endpoint endpoint;
-    endpoint.id = DecodeUtf8(server.name);
-    endpoint.flow = server.flow;
-    endpoint.state = server.State();
-    endpoint.level = server.level;
-    endpoint.muted = server.muted;
-    AddText(endpoint, CoreAudio::kPkeyFriendlyName, server.description);
-    AddText(endpoint, CoreAudio::kPkeyDeviceDesc, server.activePortDescription);
-    AddText(endpoint, CoreAudio::kPkeyAudioEndpointGuid, EndpointGuid(server.name));
-    AddText(endpoint, CoreAudio::kPkeyDeviceClassIconPath, server.iconName);
-    return endpoint;
-}
 
 Endpoint EndpointFromSink(const pa_sink_info& sink) { return FromInfo(sink, eRender); }
 
 Endpoint EndpointFromSource(const pa_source_info& source) { return FromInfo(source, eCapture); }
 
-platform::Snapshot SnapshotFromServer(const Snapshot& server) {
+platform::Snapshot SnapshotFromServer(Snapshot&& server) {
     platform::Snapshot snapshot;
     snapshot.endpoints.reserve(server.endpoints.size());
     std::optional<std::size_t> defaults[platform::kFlowCount];
-    for (const Endpoint& endpoint : server.endpoints) {
-        const std::string& name = endpoint.flow == eRender ? server.defaultSink : server.defaultSource;
-        auto& slot = defaults[static_cast<std::size_t>(endpoint.flow)];
+    for (Endpoint& endpoint : server.endpoints) {
+        const EDataFlow flow = endpoint.mapped.flow;
+        const std::string& name = flow == eRender ? server.defaultSink : server.defaultSource;
+        auto& slot = defaults[static_cast<std::size_t>(flow)];
         if (!slot && !name.empty() && endpoint.name == name) slot = snapshot.endpoints.size();
-        snapshot.endpoints.push_back(EndpointToPlatform(endpoint));
+        snapshot.endpoints.push_back(std::move(endpoint.mapped));
     }
     for (std::size_t flow = 0; flow < platform::kFlowCount; ++flow) snapshot.defaults[flow].fill(defaults[flow]);
     return snapshot;

@@ -12,11 +12,9 @@ namespace platform::pulse {
 Endpoint EndpointFromSink(const pa_sink_info& sink);
 Endpoint EndpointFromSource(const pa_source_info& source);
 
-// The endpoint as the COM objects read it.
-platform::Endpoint EndpointToPlatform(const Endpoint& server);
-
 // Every role shares its flow's default (the server keeps one per flow); a
-// default the lists do not hold is no default.
-platform::Snapshot SnapshotFromServer(const Snapshot& server);
+// default the lists do not hold is no default. The endpoints are moved out
+// of `server`.
+platform::Snapshot SnapshotFromServer(Snapshot&& server);
 
 }  // namespace platform::pulse

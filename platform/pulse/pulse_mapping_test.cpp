@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <pulse/proplist.h>
+
+#include "core_audio/identifiers.h"
 
 namespace platform::pulse {
 namespace {
@@ -16,6 +20,14 @@ struct Proplist {
     ~Proplist() { pa_proplist_free(list); }
     pa_proplist* list;
 };
+
+// The text of property `key`; none where the endpoint lacks it.
+std::optional<std::wstring> TextOf(const Endpoint& endpoint, const PROPERTYKEY& key) {
+    const PropertyValue* value = endpoint.mapped.Find(key);
+    if (value == nullptr) return std::nullopt;
+    EXPECT_EQ(value->kind, PropertyValue::Kind::Text);
+    return value->text;
+}
 
 struct PortCase {
     const char* label;
@@ -48,13 +60,14 @@ TEST_P(SinkPorts, GiveDescriptionAndState) {
     sink.active_port = c.hasPort ? &port : nullptr;
 
     const Endpoint endpoint = EndpointFromSink(sink);
-    EXPECT_EQ(endpoint.flow, eRender);
+    EXPECT_EQ(endpoint.mapped.flow, eRender);
     EXPECT_EQ(endpoint.name, "alsa_output.usb");
-    EXPECT_EQ(endpoint.description, std::optional<std::string>("USB Audio"));
-    EXPECT_EQ(endpoint.iconName, std::optional<std::string>("audio-speakers"));
-    EXPECT_EQ(endpoint.activePortDescription,
-              c.hasPort ? std::optional<std::string>("Headphones") : std::nullopt);
-    EXPECT_EQ(endpoint.State(), c.state);
+    EXPECT_EQ(endpoint.mapped.id, L"alsa_output.usb");
+    EXPECT_EQ(TextOf(endpoint, CoreAudio::kPkeyFriendlyName), std::optional<std::wstring>(L"USB Audio"));
+    EXPECT_EQ(TextOf(endpoint, CoreAudio::kPkeyDeviceClassIconPath), std::optional<std::wstring>(L"audio-speakers"));
+    EXPECT_EQ(TextOf(endpoint, CoreAudio::kPkeyDeviceDesc),
+              c.hasPort ? std::optional<std::wstring>(L"Headphones") : std::nullopt);
+    EXPECT_EQ(endpoint.mapped.state, c.state);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SinkPorts, ::testing::ValuesIn(kPorts),
@@ -73,21 +86,24 @@ TEST(SourceMapping, IsCaptureAndReadsItsOwnPort) {
     source.active_port = &port;
 
     const Endpoint endpoint = EndpointFromSource(source);
-    EXPECT_EQ(endpoint.flow, eCapture);
+    EXPECT_EQ(endpoint.mapped.flow, eCapture);
     EXPECT_EQ(endpoint.name, "alsa_input.usb");
-    EXPECT_EQ(endpoint.activePortDescription, std::optional<std::string>("Microphone"));
-    EXPECT_EQ(endpoint.iconName, std::nullopt);  // no device.icon_name property
-    EXPECT_EQ(endpoint.State(), DEVICE_STATE_UNPLUGGED);
+    EXPECT_EQ(TextOf(endpoint, CoreAudio::kPkeyDeviceDesc), std::optional<std::wstring>(L"Microphone"));
+    // no device.icon_name property
+    EXPECT_EQ(TextOf(endpoint, CoreAudio::kPkeyDeviceClassIconPath), std::nullopt);
+    EXPECT_EQ(endpoint.mapped.state, DEVICE_STATE_UNPLUGGED);
 }
 
 TEST(SinkMapping, MissingTextsAreAbsentNotEmpty) {
     pa_sink_info sink{};
     sink.name = "bare";
     const Endpoint endpoint = EndpointFromSink(sink);
-    EXPECT_EQ(endpoint.description, std::nullopt);
-    EXPECT_EQ(endpoint.iconName, std::nullopt);
-    EXPECT_EQ(endpoint.activePortDescription, std::nullopt);
-    EXPECT_EQ(endpoint.State(), DEVICE_STATE_ACTIVE);
+    EXPECT_EQ(TextOf(endpoint, CoreAudio::kPkeyFriendlyName), std::nullopt);
+    EXPECT_EQ(TextOf(endpoint, CoreAudio::kPkeyDeviceClassIconPath), std::nullopt);
+    EXPECT_EQ(TextOf(endpoint, CoreAudio::kPkeyDeviceDesc), std::nullopt);
+    EXPECT_EQ(endpoint.mapped.state, DEVICE_STATE_ACTIVE);
+    // The GUID is made from the name, so every endpoint has one.
+    EXPECT_NE(TextOf(endpoint, CoreAudio::kPkeyAudioEndpointGuid), std::nullopt);
 }
 
 }  // namespace

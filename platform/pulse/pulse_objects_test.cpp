@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <pulse/proplist.h>
+
 #include "core_audio/identifiers.h"
 #include "objects.h"
 #include "pulse_mapping.h"
@@ -31,7 +33,7 @@ private:
 };
 
 IMMDeviceEnumerator* NewEnumerator(const std::shared_ptr<Snapshot>& server) {
-    return platform::NewEnumerator(Session{std::make_shared<ReadOnlySystem>(SnapshotFromServer(*server))});
+    return platform::NewEnumerator(Session{std::make_shared<ReadOnlySystem>(SnapshotFromServer(Snapshot(*server)))});
 }
 
 // The property store of a view's only endpoint.
@@ -60,13 +62,40 @@ struct Ref {
     I* operator->() const { return p; }
 };
 
-Endpoint Make(EDataFlow flow, std::string name, bool unplugged = false) {
-    Endpoint endpoint;
-    endpoint.flow = flow;
-    endpoint.name = std::move(name);
-    endpoint.description = "desc of " + endpoint.name;
-    endpoint.activePortUnavailable = unplugged;
+// How a built sink or source describes itself.
+struct Described {
+    std::string description;
+    const char* port = nullptr;  // the active port's description
+    bool unplugged = false;      // the active port is known to be unplugged
+    const char* icon = nullptr;  // device.icon_name
+};
+
+// The endpoint the backend maps from a built sink or source.
+template <class Info, class PortInfo>
+Endpoint Mapped(const std::string& name, const Described& described, Endpoint (*map)(const Info&)) {
+    pa_proplist* properties = pa_proplist_new();
+    if (described.icon != nullptr) pa_proplist_sets(properties, PA_PROP_DEVICE_ICON_NAME, described.icon);
+    PortInfo port{};
+    port.name = const_cast<char*>("port");
+    port.description = const_cast<char*>(described.port);
+    port.available = described.unplugged ? PA_PORT_AVAILABLE_NO : PA_PORT_AVAILABLE_UNKNOWN;
+    Info info{};
+    info.name = name.c_str();
+    info.description = described.description.c_str();
+    info.proplist = properties;
+    info.active_port = described.port != nullptr || described.unplugged ? &port : nullptr;
+    Endpoint endpoint = map(info);
+    pa_proplist_free(properties);
     return endpoint;
+}
+
+Endpoint Make(EDataFlow flow, const std::string& name, const Described& described) {
+    return flow == eRender ? Mapped<pa_sink_info, pa_sink_port_info>(name, described, &EndpointFromSink)
+                           : Mapped<pa_source_info, pa_source_port_info>(name, described, &EndpointFromSource);
+}
+
+Endpoint Make(EDataFlow flow, const std::string& name, bool unplugged = false) {
+    return Make(flow, name, Described{"desc of " + name, nullptr, unplugged, nullptr});
 }
 
 std::shared_ptr<Snapshot> Sample() {
@@ -174,10 +203,8 @@ struct KeyCase {
 class Properties : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(Properties, MapToTheServersTexts) {
-    Endpoint endpoint = Make(eRender, "alsa_output.pci-0000_00_1f.3.analog-stereo");
-    endpoint.description = "Built-in Audio \xC3\xA9";
-    endpoint.activePortDescription = "Speakers";
-    endpoint.iconName = "audio-card-pci";
+    const Endpoint endpoint = Make(eRender, "alsa_output.pci-0000_00_1f.3.analog-stereo",
+                                   Described{"Built-in Audio \xC3\xA9", "Speakers", false, "audio-card-pci"});
     Ref<IPropertyStore> store{NewPropertyStore(endpoint)};
 
     PROPVARIANT value;

@@ -106,6 +106,7 @@ bool ReadServer(Connection& connection, EDataFlow flow, Snapshot& server, std::s
     if (!answered) return false;
     server = std::move(gathered.server);
     server.endpoints = std::move(gathered.sinks);
+    server.endpoints.reserve(server.endpoints.size() + gathered.sources.size());
     for (Endpoint& source : gathered.sources) server.endpoints.push_back(std::move(source));
     return true;
 }

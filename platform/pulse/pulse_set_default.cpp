@@ -30,7 +30,7 @@ SetDefaultResult SetServerDefault(Connection& connection, const std::string& nam
     const bool done = connection.Ask(
         [&](Request& request) {
             pa_context* context = request.Context();
-            request.Track(endpoint.flow == eRender
+            request.Track(endpoint.mapped.flow == eRender
                               ? pa_context_set_default_sink(context, name.c_str(), &OnDefaultSet, &request)
                               : pa_context_set_default_source(context, name.c_str(), &OnDefaultSet, &request),
                           "cannot ask the audio server to change its default");

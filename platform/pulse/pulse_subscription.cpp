@@ -105,7 +105,7 @@ private:
             Snapshot server;
             std::string error;
             if (ReadServer(*connection_, eAll, server, error)) {
-                listener_.ChangedTo(SnapshotFromServer(server));
+                listener_.ChangedTo(SnapshotFromServer(std::move(server)));
             } else if (!connection_->Broken()) {
                 // A failed look is told as a bare change: the listener looks itself.
                 listener_.Changed();

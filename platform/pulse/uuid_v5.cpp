@@ -1,27 +1,60 @@
 #include "uuid_v5.h"
 
-#include <uuid/uuid.h>
+#include "sha1.h"
 
 namespace platform::pulse {
+
+namespace {
+
+constexpr std::size_t kBracedLength = 38;
+
+// Writes the braced form, kBracedLength characters, from `to`.
+template <class Char>
+void WriteBracedUpper(const Uuid& uuid, Char* to) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    *to++ = '{';
+    for (std::size_t i = 0; i < uuid.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) *to++ = '-';
+        *to++ = static_cast<Char>(kDigits[uuid[i] >> 4]);
+        *to++ = static_cast<Char>(kDigits[uuid[i] & 0x0F]);
+    }
+    *to = '}';
+}
+
+}  // namespace
 
 // 2c5801df-8fd2-478b-8552-ed2d941f2c80, a random UUID of our own.
 const Uuid kEndpointGuidNamespace = {0x2c, 0x58, 0x01, 0xdf, 0x8f, 0xd2, 0x47, 0x8b,
                                      0x85, 0x52, 0xed, 0x2d, 0x94, 0x1f, 0x2c, 0x80};
 
+// RFC 4122, 4.3: the first 16 bytes of the SHA-1 of the namespace and the
+// name, with the version (5) and the variant (10xx) written over their bits.
 Uuid NameBasedUuid(const Uuid& nameSpace, std::string_view name) {
-    Uuid uuid{};
-    uuid_generate_sha1(uuid.data(), nameSpace.data(), name.data(), name.size());
+    Sha1 hash;
+    hash.Add(nameSpace.data(), nameSpace.size());
+    hash.Add(name);
+    const Sha1Digest digest = hash.Finish();
+    Uuid uuid;
+    for (std::size_t i = 0; i < uuid.size(); ++i) uuid[i] = digest[i];
+    uuid[6] = static_cast<std::uint8_t>((uuid[6] & 0x0F) | 0x50);
+    uuid[8] = static_cast<std::uint8_t>((uuid[8] & 0x3F) | 0x80);
     return uuid;
 }
 
 std::string FormatBracedUpper(const Uuid& uuid) {
-    char text[37];  // 36 characters and the terminator
-    uuid_unparse_upper(uuid.data(), text);
-    return "{" + std::string(text) + "}";
+    std::string text(kBracedLength, '\0');
+    WriteBracedUpper(uuid, text.data());
+    return text;
 }
 
 std::string EndpointGuid(std::string_view endpointId) {
     return FormatBracedUpper(NameBasedUuid(kEndpointGuidNamespace, endpointId));
+}
+
+std::wstring EndpointGuidWide(std::string_view endpointId) {
+    std::wstring text(kBracedLength, L'\0');
+    WriteBracedUpper(NameBasedUuid(kEndpointGuidNamespace, endpointId), text.data());
+    return text;
 }
 
 }  // namespace platform::pulse

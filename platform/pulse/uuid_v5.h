@@ -1,6 +1,5 @@
-// Name-based UUIDs (version 5, made by libuuid): the same name in the same
-// namespace always gives the same UUID, which is what makes endpoint GUIDs
-// stable.
+// Name-based UUIDs (version 5): the same name in the same namespace always
+// gives the same UUID, which is what makes endpoint GUIDs stable.
 #pragma once
 
 #include <array>
@@ -20,7 +19,9 @@ Uuid NameBasedUuid(const Uuid& nameSpace, std::string_view name);
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hexadecimal.
 std::string FormatBracedUpper(const Uuid& uuid);
 
-// The AudioEndpoint_GUID text of an endpoint with this (UTF-8) ID.
+// The AudioEndpoint_GUID text of an endpoint with this (UTF-8) ID, and the
+// same as the wide text the property store holds.
 std::string EndpointGuid(std::string_view endpointId);
+std::wstring EndpointGuidWide(std::string_view endpointId);
 
 }  // namespace platform::pulse

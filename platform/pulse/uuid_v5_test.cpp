@@ -27,16 +27,34 @@ struct GuidCase {
 
 // Values computed independently (another UUID v5 implementation, with the
 // backend's namespace 2c5801df-8fd2-478b-8552-ed2d941f2c80 and UTF-8 names).
+// The rows after the first three are the GUIDs that libuuid's
+// uuid_generate_sha1 gave these IDs, which this backend used before it
+// hashed for itself: an endpoint's GUID must not change. The lengths 39, 40,
+// 47 and 48 put the hashed message (16 bytes of namespace, then the ID) on
+// each side of where its padding needs a block of its own.
 const GuidCase kGuids[] = {
     {"alsa_sink", "alsa_output.pci-0000_00_1f.3.analog-stereo", "{0ECFF714-5B39-5D8F-9DFC-9DA5FBAB4988}"},
     {"empty", "", "{28CE6C9A-51EF-5478-AA06-9589C6767AB9}"},
     {"non_ascii", "Lautsprecher-\xC3\xBC", "{C6FE18FE-0767-5AF1-821E-BBE0E02829F9}"},
+    {"monitor", "bench_sink_0.monitor", "{290FE125-6A3C-5823-8C9D-4589EAC1AD55}"},
+    {"usb_source", "alsa_input.usb-0d8c_USB_Sound_Device-00.mono-fallback", "{B2E04D28-0552-5D0D-8920-AE5340FDD164}"},
+    {"long", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+             "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+     "{651B3D22-9511-5F20-B5BB-9D41152BB1A1}"},
+    {"cjk", "Lautsprecher-\xC3\xBC-\xE6\x97\xA5\xE6\x9C\xAC", "{52CEF618-F58B-5238-904F-6BB99039243F}"},
+    {"invalid_utf8", "bad-\xFF\xC3", "{9B20393A-E3E7-545C-9FEA-E97F7350E48C}"},
+    {"length_39", "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", "{7EC5B8CB-D6B3-59D2-84C3-EDC1137C153C}"},
+    {"length_40", "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", "{8BBE93B4-5005-5686-96B9-E967809B9125}"},
+    {"length_47", "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", "{F7481E1C-68C4-5A84-BDBB-47EC250E7A5E}"},
+    {"length_48", "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", "{9AB8B0EB-CD41-5F21-8C94-DD4335317F8E}"},
 };
 
 class EndpointGuids : public ::testing::TestWithParam<GuidCase> {};
 
 TEST_P(EndpointGuids, AreVersion5OfTheIdInTheBackendNamespace) {
     EXPECT_EQ(EndpointGuid(GetParam().endpointId), GetParam().guid);
+    const std::string narrow = GetParam().guid;
+    EXPECT_EQ(EndpointGuidWide(GetParam().endpointId), std::wstring(narrow.begin(), narrow.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Known, EndpointGuids, ::testing::ValuesIn(kGuids),

@@ -5,6 +5,7 @@ import csv
 import io
 import json
 import os
+import signal
 import subprocess
 import time
 import uuid
@@ -254,7 +255,8 @@ def test_streams_that_end_while_the_command_runs(endpointctl, streams):
     env = streams.env
     churn = subprocess.Popen(
         ["sh", "-c", "while :; do timeout 0.5 pacat --playback --device=speakers --client-name=Churn /dev/zero;"
-                     " done"], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                     " done"], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        start_new_session=True)
     try:
         statuses = set()
         for _ in range(12):
@@ -268,8 +270,13 @@ def test_streams_that_end_while_the_command_runs(endpointctl, streams):
                     assert row["ID"].startswith("sink-input:") and row["EndpointID"] in ("speakers", "headset")
         assert 0 in statuses
     finally:
-        churn.kill()
+        # The loop's last pacat too, and no Churn stream left on the server
+        # when the next test starts: a server still tearing streams down
+        # answered the next test's requests late.
+        os.killpg(churn.pid, signal.SIGKILL)
         churn.wait()
+        streams.wait_for(lambda: not any(s["properties"].get("application.name") == "Churn"
+                                         for s in streams.pulse_list("sink-inputs")), "the churn streams to end")
 
 
 @pytest.mark.parametrize("client", ["pacat", "pw-cat"])

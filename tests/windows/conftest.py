@@ -55,6 +55,17 @@ def run_wine(args, env, timeout=WINE_TIMEOUT, preexec_fn=None):
         return status, out.read(), err.read()
 
 
+def run_cmd(words, env):
+    """`cmd /c WORDS` under Wine, as run_wine. Wine's cmd now and then fails
+    to start a program it has just found, and then reports it as unknown
+    (errorlevel 9009, seen once in a CI run and never here in dozens of
+    runs): the program never ran, so cmd is asked once more."""
+    status, out, err = run_wine(["cmd", "/c", *words], env)
+    if b"Can't recognize" in err:
+        status, out, err = run_wine(["cmd", "/c", *words], env)
+    return status, out, err
+
+
 class Wine:
     def __init__(self, prefix, env):
         self.prefix = prefix
@@ -73,7 +84,7 @@ class Wine:
         words = [windows_path(program), *args]
         assert not any('"' in w or "%" in w for w in words), words
         marker = "ERRORLEVEL="
-        _, out, err = run_wine(["cmd", "/c", *words, "&", "echo", f"{marker}%ERRORLEVEL%"], env or self.env)
+        _, out, err = run_cmd([*words, "&", "echo", f"{marker}%ERRORLEVEL%"], env or self.env)
         out = out.decode("utf-8", "replace")
         head, sep, tail = out.rpartition(marker)
         assert sep, f"cmd printed no exit code: {out!r} {err!r}"

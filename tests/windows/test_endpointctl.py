@@ -13,7 +13,7 @@ import time
 
 import pytest
 
-from conftest import ID_PATTERN, SINKS, SOURCES, TRACE_FILE, WINE_TIMEOUT, run_wine, windows_path
+from conftest import ID_PATTERN, SINKS, SOURCES, TRACE_FILE, WINE_TIMEOUT, run_cmd, run_wine, windows_path
 
 REGDB_E_CLASSNOTREG = -2147221164  # 0x80040154 as a signed 32-bit exit code
 ROLES = ["Console", "Multimedia", "Communications"]
@@ -270,8 +270,8 @@ def test_trace_goes_to_the_temporary_directory_or_nowhere(programs, wine, tmp_pa
     # One word, so that no space slips into the value that cmd's set takes.
     setting = f"TMP={windows_path(temp)}&{windows_path(programs['endpointctl'])}"
     assert " " not in setting
-    status, out, err = run_wine(["cmd", "/c", "set", setting, "get", "--index", "0", "--format", "Raw",
-                                 "--fields", "Name"], wine.env)
+    status, out, err = run_cmd(["set", setting, "get", "--index", "0", "--format", "Raw", "--fields", "Name"],
+                               wine.env)
     assert (status, err) == (0, b""), err
     assert lines(out)[0] != ""
     assert wine.trace() is None  # the usual directory was not used either

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# One `endpointctl watch` on a private PulseAudio server under churn, its
+# changes made over one connection by bench/sink_churn.c:
+#
+#   memory   its VmRSS after every 1,000 of CYCLES null sinks, each loaded
+#            and unloaded under a name of its own, sampled once the watch
+#            has printed the last one's Removed line.  Goal: flat.
+#   cpu      its CPU time (all threads, /proc/PID/task/*/schedstat) per
+#            volume change over VOLUMES changes of one sink, before the
+#            churn and after it.  Goal: no more late than early.
+#   burst    BURST null sinks asked for at once: the time from the server's
+#            last answer to the watch's last Added line (goal: <= 0.5 s), and
+#            whether every sink and monitor was told, named and with its flow.
+#            `pactl subscribe` beside it is the floor: the server's last
+#            event, read with no look at the server.
+#
+# Usage: bench/pulse_watch_churn.sh [BUILD_DIR] [CYCLES] [VOLUMES] [BURST]
+#        (default ./build, 5000, 100, 200)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(realpath -m "${1:-$root/build}")"
+cycles="${2:-5000}"
+volumes="${3:-100}"
+burst="${4:-200}"
+program="$build/endpointctl/endpointctl"
+[[ -x "$program" ]] || { echo "bench: $program not found; build it first (scripts/build.sh)" >&2; exit 1; }
+for tool in pactl jq cc pkg-config; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+done
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/pulse-watch-churn.XXXXXX")"
+server="$work/server"
+watcher= subscriber= CHURN_PID=
+cleanup() {
+  for pid in $watcher $subscriber $CHURN_PID; do kill "$pid" 2>/dev/null || true; done
+  "$root/scripts/pulse-test-server.sh" stop "$server" || true
+  [[ -n ${KEEP_WORK:-} ]] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "bench: building the churn helper" >&2
+churn="$work/sink_churn"
+# shellcheck disable=SC2046
+cc -O2 -o "$churn" "$root/bench/sink_churn.c" $(pkg-config --cflags --libs libpulse)
+
+address="$("$root/scripts/pulse-test-server.sh" start "$server")"
+env_words=("PULSE_SERVER=${address#PULSE_SERVER=}" "PULSE_CLIENTCONFIG=$server/client.conf"
+           "PULSE_RUNTIME_PATH=$server/runtime" "TMPDIR=$work")
+env "${env_words[@]}" pactl load-module module-null-sink sink_name=steady >/dev/null
+env "${env_words[@]}" pactl set-default-sink steady
+env "${env_words[@]}" pactl set-default-source steady.monitor
+
+# Each line of the watch after the moment it was read.
+env "${env_words[@]}" "$program" watch > >("$churn" stamp >"$work/watch.out") &
+watcher=$!
+env "${env_words[@]}" stdbuf -oL pactl subscribe 2>/dev/null > >("$churn" stamp >"$work/subscribe.out") &
+subscriber=$!
+coproc CHURN { env "${env_words[@]}" "$churn"; }
+
+# Waits up to 60 s for more than SEEN lines of FILE that match the extended regex.
+wait_for() {
+  local file="$1" pattern="$2" seen="${3:-0}" tries
+  for ((tries = 0; tries < 6000; tries++)); do
+    (( $(grep -Ec -- "$pattern" "$file" 2>/dev/null) > seen )) && return 0
+    sleep 0.01
+  done
+  echo "bench: no line like $pattern in $(basename "$file")" >&2
+  exit 1
+}
+ask() {
+  echo "$*" >&"${CHURN[1]}"
+  read -r reply <&"${CHURN[0]}" || { echo "bench: the churn helper ended" >&2; exit 1; }
+}
+rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$watcher/status"; }
+cpu_ns() { cat /proc/"$watcher"/task/*/schedstat | awk '{sum += $1} END {printf "%d", sum}'; }
+steady_volume() { echo "\"VolumeChanged\".*\"ID\" ?: ?\"steady\".*\"Volume\" ?: ?$1 *,"; }
+# VOLUMES changes of the steady sink; returns once the watch has told the last.
+change_volume() {
+  local count="$1" seen
+  seen="$(grep -Ec -- "$(steady_volume "$((20 + (volume_steps + count - 1) % 61))")" "$work/watch.out" || true)"
+  ask volume "$count" steady
+  volume_steps=$((volume_steps + count))
+  wait_for "$work/watch.out" "$(steady_volume "${reply#volume }")" "$seen"
+}
+volume_steps=0  # as sink_churn counts them: its Nth change sets 20 + N % 61 %
+# CPU nanoseconds the watch spends per change over VOLUMES changes of the steady sink.
+cpu_per_volume_change() {
+  local before
+  before="$(cpu_ns)"
+  change_volume "$volumes"
+  cpu_per_change=$(( ($(cpu_ns) - before) / volumes ))
+}
+
+wait_for "$work/watch.out" '"Ready"'
+echo "load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+cpu_per_volume_change
+early=$cpu_per_change
+
+echo "VmRSS of the watch over $cycles load/unload cycles (KiB):"
+printf '  %6d cycles %7d\n' 0 "$(rss_kib)"
+done_cycles=0
+while ((done_cycles < cycles)); do
+  step=$(( cycles - done_cycles < 1000 ? cycles - done_cycles : 1000 ))
+  ask cycle "$step" churn
+  change_volume 1  # told after every change before it
+  done_cycles=$((done_cycles + step))
+  printf '  %6d cycles %7d\n' "$done_cycles" "$(rss_kib)"
+done
+told=$(grep -Ec '"Removed".*"ID" ?: ?"churn[0-9]+"' "$work/watch.out" || true)
+echo "  Removed lines of the churned sinks: $told of $cycles"
+
+cpu_per_volume_change
+late=$cpu_per_change
+echo "CPU of the watch per volume change, $volumes changes: early $((early / 1000)) us, late $((late / 1000)) us"
+
+ask burst "$burst" burst
+loaded_at="${reply##* }"
+wait_for "$work/watch.out" "\"Added\".*\"ID\" ?: ?\"burst$((burst - 1)).monitor\""
+sleep 1  # for lines the last sink's would come before
+added="$(grep -E '"Added".*"ID" ?: ?"burst[0-9]+' "$work/watch.out")"
+last_added="$(tail -n 1 <<<"$added" | cut -d' ' -f1)"
+last_event="$(grep -E "'new' on sink #" "$work/subscribe.out" | tail -n 1 | cut -d' ' -f1)"
+# Every sink and its monitor, by ID, with the name and flow it was loaded with.
+whole="$(cut -d' ' -f2- <<<"$added" | jq -s --argjson n "$burst" '
+  [range($n) | tostring | {ID: ("burst" + .), Name: ("Burst" + .), Flow: "Render"},
+                          {ID: ("burst" + . + ".monitor"), Name: ("Monitor of Burst" + .), Flow: "Capture"}]
+  as $wanted | ([.[] | {ID, Name, Flow}] | sort) == ($wanted | sort)')"
+echo "burst of $burst null sinks (load: $(cut -d' ' -f1-3 /proc/loadavg)):"
+awk -v a="$last_added" -v s="$last_event" -v l="$loaded_at" 'BEGIN {
+  printf "  last Added line %.3f s after the last load (pactl subscribe: last event after %.3f s)\n", a - l, s - l }'
+echo "  Added lines: $(wc -l <<<"$added") of $((2 * burst)); every sink and monitor named and with its flow: $whole"
+ask unload
