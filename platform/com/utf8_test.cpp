@@ -60,5 +60,23 @@ TEST(Utf8Encodes, GiveBackTheBytesOfValidText) {
     }
 }
 
+// Every character encodes within a text as it does alone, wherever it falls
+// among ASCII; what is no character (a lone surrogate) becomes U+FFFD.
+TEST(Utf8Encodes, EachCharacterAsAlone) {
+    for (const wchar_t other : {L'\u00E9', L'\u20AC', static_cast<wchar_t>(0x1F3A7), static_cast<wchar_t>(0xD800)}) {
+        for (std::size_t length = 0; length <= 9; ++length) {
+            for (std::size_t at = 0; at <= length; ++at) {
+                std::wstring text(length, L'a');
+                if (at < length) text[at] = other;
+                std::string expected;
+                for (const wchar_t c : text) expected += EncodeUtf8(std::wstring_view(&c, 1));
+                EXPECT_EQ(EncodeUtf8(text), expected) << "length " << length << ", other at " << at;
+            }
+        }
+    }
+    EXPECT_EQ(EncodeUtf8(std::wstring_view(L"\u00E9", 1)), "\xC3\xA9");
+    EXPECT_EQ(EncodeUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");  // no character
+}
+
 }  // namespace
 }  // namespace platform
