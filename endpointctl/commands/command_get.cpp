@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "commands/option_group.h"
+
 #include "commands/find_device.h"
 #include "commands/option_tables.h"
 #include "defsound/device.h"
@@ -28,7 +30,7 @@ void CommandGet::Setup(CLI::App& app) {
     subcommand = app.add_subcommand("get", "Get audio devices information");
     WriteTrace(Checkpoint::GetSubcommandAdded);
     CLI::Option* defaultFlag = AddSelectorGroup(*subcommand, selector, kGetCheckpoints);
-    CLI::Option_group* filter = subcommand->add_option_group("Filter", "Device filtering options");
+    CLI::Option_group* filter = AddOptionGroup(*subcommand, "Filter", "Device filtering options");
     WriteTrace(Checkpoint::GetFilterGroupAdded);
     filter
         ->add_option("--states", states,
@@ -38,18 +40,18 @@ void CommandGet::Setup(CLI::App& app) {
         ->expected(1, CLI::detail::expected_max_vector_size)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->delimiter(',')
-        ->transform(CLI::CheckedTransformer(StateValues));
+        ->transform(CLI::CheckedTransformer(&StateValues));
     WriteTrace(Checkpoint::GetStatesOptionAdded);
     CLI::Option* flowOption = AddFlowFilterOption(*filter, flow, selector.useDefault);
     WriteTrace(Checkpoint::GetFlowOptionAdded);
     defaultFlag->needs(flowOption);
     AddRoleOption(*filter, selector.role, defaultFlag);
     WriteTrace(Checkpoint::GetRoleOptionAdded);
-    CLI::Option_group* formatting = subcommand->add_option_group("Formatting", "Output formatting options");
+    CLI::Option_group* formatting = AddOptionGroup(*subcommand, "Formatting", "Output formatting options");
     WriteTrace(Checkpoint::GetFormattingGroupAdded);
     formatting->add_option("--format", output.format, "Output format. Default: \"Multiline\"")
         ->type_name("ENUM")
-        ->transform(CLI::CheckedTransformer(FormatValues));
+        ->transform(CLI::CheckedTransformer(&FormatValues));
     WriteTrace(Checkpoint::GetFormatOptionAdded);
     formatting
         ->add_option("--fields", output.fields,
@@ -59,7 +61,7 @@ void CommandGet::Setup(CLI::App& app) {
         ->expected(1, CLI::detail::expected_max_vector_size)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->delimiter(',')
-        ->transform(CLI::CheckedTransformer(FieldValues));
+        ->transform(CLI::CheckedTransformer(&FieldValues));
     WriteTrace(Checkpoint::GetFieldsOptionAdded);
     formatting
         ->add_flag("--singlestate", output.singleState,

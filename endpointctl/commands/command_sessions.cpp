@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "commands/option_group.h"
+
 #include "commands/find_device.h"
 #include "commands/level_options.h"
 #include "commands/option_tables.h"
@@ -72,15 +74,15 @@ void CommandSessions::Setup(CLI::App& app) {
     selector.AddOptions(*subcommand);
     WriteTrace(Checkpoint::SessionsSelectorGroupAdded);
 
-    CLI::Option_group* filter = subcommand->add_option_group("Filter", "Session filtering options");
+    CLI::Option_group* filter = AddOptionGroup(*subcommand, "Filter", "Session filtering options");
     endpointOption = filter->add_option("--endpoint", endpointId, "Only the sessions of the device with this ID.")
                          ->type_name("ID");
     filter->add_option("--flow", flow, "Only the sessions of this data flow. Default: \"All\"")
         ->type_name("ENUM")
-        ->transform(CLI::CheckedTransformer(FlowFilterValues));
+        ->transform(CLI::CheckedTransformer(&FlowFilterValues));
     WriteTrace(Checkpoint::SessionsFilterGroupAdded);
 
-    CLI::Option_group* setting = subcommand->add_option_group(
+    CLI::Option_group* setting = AddOptionGroup(*subcommand,
         "Action", "Actions. They need a selector option and apply to every selected session.");
     setOption = setting->add_option("--set", level, "Set the volume level in percent, from 0 to 100.")
                     ->type_name("LEVEL")

@@ -28,14 +28,14 @@ void CommandSetDefault::Setup(CLI::App& app) {
                      "Specifies flow of default device to set. If not specified, sets default device for "
                      "\"Render\" flow.")
         ->type_name("ENUM")
-        ->transform(CLI::CheckedTransformer(FlowValues));
+        ->transform(CLI::CheckedTransformer(&FlowValues));
     WriteTrace(Checkpoint::SetDefaultFlowOptionAdded);
     subcommand
         ->add_option("--role", role,
                      "Specifies role of default device to set. If not specified, sets default device for "
                      "\"Multimedia\" role.")
         ->type_name("ENUM")
-        ->transform(CLI::CheckedTransformer(RoleValues));
+        ->transform(CLI::CheckedTransformer(&RoleValues));
     WriteTrace(Checkpoint::SetDefaultRoleOptionAdded);
     // Cycling picks the device itself, so --id is no longer required; the
     // flag's callback runs before the library checks requirements.

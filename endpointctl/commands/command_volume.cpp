@@ -6,6 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "commands/option_group.h"
+
 #include "commands/find_device.h"
 #include "commands/level_options.h"
 #include "commands/option_tables.h"
@@ -35,13 +37,13 @@ void CommandVolume::Setup(CLI::App& app) {
     subcommand = app.add_subcommand("volume", "Get or set the master volume level and mute state of audio devices.");
     WriteTrace(Checkpoint::VolumeSubcommandAdded);
     CLI::Option* defaultFlag = AddSelectorGroup(*subcommand, selector, kVolumeCheckpoints);
-    CLI::Option_group* filter = subcommand->add_option_group("Filter", "Device filtering options");
+    CLI::Option_group* filter = AddOptionGroup(*subcommand, "Filter", "Device filtering options");
     CLI::Option* flowOption = AddFlowFilterOption(*filter, flow, selector.useDefault);
     defaultFlag->needs(flowOption);
     AddRoleOption(*filter, selector.role, defaultFlag);
     WriteTrace(Checkpoint::VolumeFilterGroupAdded);
 
-    CLI::Option_group* setting = subcommand->add_option_group(
+    CLI::Option_group* setting = AddOptionGroup(*subcommand,
         "Setting", "Volume and mute options. They need a selector option and apply to the selected device.");
     setOption = setting->add_option("--set", level, "Set the master volume level in percent, from 0 to 100.")
                     ->type_name("LEVEL")

@@ -71,7 +71,7 @@ void CommandWatch::Setup(CLI::App& app) {
                      "Report only changes of devices of this flow.\n"
                      "If not specified, reports changes for all flow types.")
         ->type_name("ENUM")
-        ->transform(CLI::CheckedTransformer(FlowFilterValues));
+        ->transform(CLI::CheckedTransformer(&FlowFilterValues));
     WriteTrace(Checkpoint::WatchFlowOptionAdded);
     subcommand->add_option("--count", count, "Stop after this many change events (Ready not counted).")
         ->check(CLI::Range(1, std::numeric_limits<std::int32_t>::max()));
@@ -93,7 +93,7 @@ void CommandWatch::Setup(CLI::App& app) {
                      "With --default: the role whose default device is followed.\n"
                      "Follows the \"Multimedia\" role if not specified.")
         ->type_name("ENUM")
-        ->transform(CLI::CheckedTransformer(RoleValues))
+        ->transform(CLI::CheckedTransformer(&RoleValues))
         ->needs(defaultFlag);
     subcommand
         ->add_flag("--sessions", watchSessions,
@@ -112,7 +112,7 @@ void CommandWatch::Setup(CLI::App& app) {
         ->expected(1, CLI::detail::expected_max_vector_size)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->delimiter(',')
-        ->transform(CLI::CheckedTransformer(WatchEventValues));
+        ->transform(CLI::CheckedTransformer(&WatchEventValues));
     subcommand->parse_complete_callback([this] { CheckOptions(); });
     WriteTrace(Checkpoint::WatchFollowOptionsAdded);
 }

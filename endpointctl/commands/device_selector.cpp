@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "commands/option_group.h"
+
 #include "commands/option_tables.h"
 #include "defsound/trace.h"
 #include "text/text_conversion.h"
@@ -45,7 +47,7 @@ bool DeviceSelector::Given() const { return useDefault || deviceIndex >= 0 || !d
 
 CLI::Option* AddSelectorGroup(CLI::App& subcommand, DeviceSelector& selector,
                               const SelectorCheckpoints& checkpoints) {
-    CLI::Option_group* group = subcommand.add_option_group(
+    CLI::Option_group* group = AddOptionGroup(subcommand,
         "Selector",
         "Device selection options. Only one option is allowed.\n"
         "All devices will be returned if no selector option specified.");
@@ -78,7 +80,7 @@ CLI::Option* AddFlowFilterOption(CLI::Option_group& group, DefSound::Flow& flow,
         "\"All\" value is not allowed when --default flag is set.");
     option->type_name("ENUM");
     option->check(SingleFlowWithDefault(useDefault));
-    option->transform(CLI::CheckedTransformer(FlowFilterValues));  // runs ahead of the check
+    option->transform(CLI::CheckedTransformer(&FlowFilterValues));  // runs ahead of the check
     return option;
 }
 
@@ -88,7 +90,7 @@ CLI::Option* AddRoleOption(CLI::Option_group& group, DefSound::Role& role, CLI::
                     "Specifies role of default device to get.\n"
                     "Returns device for \"Multimedia\" role if not specified.")
         ->type_name("ENUM")
-        ->transform(CLI::CheckedTransformer(RoleValues))
+        ->transform(CLI::CheckedTransformer(&RoleValues))
         ->needs(defaultFlag);
 }
 

@@ -1,5 +1,6 @@
 #include "commands/level_options.h"
 
+#include "commands/option_group.h"
 #include "commands/option_tables.h"
 
 #include <cstdlib>
@@ -48,10 +49,10 @@ CLI::Validator DeltaText() {
 
 void AddFormattingGroup(CLI::App& subcommand, OutputFormat& format, std::vector<std::int32_t>& fields,
                         const std::map<std::string, std::int32_t>& fieldValues) {
-    CLI::Option_group* formatting = subcommand.add_option_group("Formatting", "Output formatting options");
+    CLI::Option_group* formatting = AddOptionGroup(subcommand, "Formatting", "Output formatting options");
     formatting->add_option("--format", format, "Output format. Default: \"Multiline\"")
         ->type_name("ENUM")
-        ->transform(CLI::CheckedTransformer(FormatValues));
+        ->transform(CLI::CheckedTransformer(&FormatValues));
     formatting
         ->add_option("--fields", fields,
                      "What fields to output, delimited by comma.\n"
@@ -60,5 +61,5 @@ void AddFormattingGroup(CLI::App& subcommand, OutputFormat& format, std::vector<
         ->expected(1, CLI::detail::expected_max_vector_size)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->delimiter(',')
-        ->transform(CLI::CheckedTransformer(fieldValues));
+        ->transform(CLI::CheckedTransformer(&fieldValues));
 }

@@ -1,6 +1,8 @@
 // Tables between the words of the command line and the numbers of the
 // endpoint layer's and formatters' enumerations. CLI11 lists them in help
-// and errors as they are, so they stay plain numbers.
+// and errors as they are, so they stay plain numbers. They live for the
+// whole run and are handed to CLI11's transforms by address, which then keep
+// a pointer rather than copies of the table.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "commands/option_group.h"
+
 #include "text/text_conversion.h"
 
 namespace {
@@ -26,7 +28,7 @@ std::wstring FoldCase(std::wstring text) {
 }
 
 void SessionSelector::AddOptions(CLI::App& subcommand) {
-    CLI::Option_group* group = subcommand.add_option_group(
+    CLI::Option_group* group = AddOptionGroup(subcommand,
         "Selector", "Session selection options. Every option given must match; an action applies to every "
                     "session selected.");
     auto given = [this](bool& flag) {

@@ -29,8 +29,8 @@ constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80070490u);
 // apart from others, so a null one is a failure; a null name reads as empty.
 enum class NullText { Fails, IsEmpty };
 
-std::wstring Text(const wchar_t* call, std::int32_t traceCode, NullText null,
-                  const std::function<HRESULT(LPWSTR*)>& read) {
+template <class Read>
+std::wstring Text(const wchar_t* call, std::int32_t traceCode, NullText null, const Read& read) {
     CoTaskString text;
     HRESULT hr = read(text.Put());
     if (SUCCEEDED(hr) && text.Get() == nullptr && null == NullText::Fails) hr = E_POINTER;

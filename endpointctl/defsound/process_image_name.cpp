@@ -1,35 +1,47 @@
 #include "defsound/audio_session.h"
 
 #include <cstddef>
-#include <initializer_list>
+#include <iterator>
+#include <memory>
 
 #include "core_audio/com_api.h"
 
 namespace DefSound {
 
+namespace {
+
+// The file name at the end of a path.
+std::wstring FileNameOf(std::wstring_view path) {
+    std::size_t start = path.size();
+    while (start > 0 && path[start - 1] != L'\\' && path[start - 1] != L'/') --start;
+    return std::wstring(path.substr(start));
+}
+
+}  // namespace
+
 std::wstring ProcessImageName(std::uint32_t processId) {
     if (processId == 0) return {};
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, 0, processId);
     if (process == nullptr) return {};
-    // Most paths fit in MAX_PATH; only when one does not is it asked again
-    // with room for the longest Windows has (32767 characters), since
-    // clearing that much for each of many sessions costs more than the rest
-    // of the listing.
-    std::wstring path;
-    BOOL read = 0;
-    for (const std::size_t room : {std::size_t{261}, std::size_t{32768}}) {
-        path.assign(room, L'\0');
-        DWORD size = static_cast<DWORD>(path.size());
-        read = QueryFullProcessImageNameW(process, 0, path.data(), &size);
-        if (read) {
-            path.resize(size);
-            break;
-        }
+    // Most paths fit in MAX_PATH, asked for in room on the stack; only when
+    // one does not is it asked again with room for the longest Windows has
+    // (32767 characters), since making and clearing that much (or even a
+    // heap block of MAX_PATH) for each of many sessions costs more than the
+    // rest of the listing.
+    std::wstring name;
+    wchar_t path[261];
+    DWORD size = static_cast<DWORD>(std::size(path));
+    if (QueryFullProcessImageNameW(process, 0, path, &size)) {
+        name = FileNameOf(std::wstring_view(path, size));
+    } else {
+        constexpr DWORD kLongest = 32768;
+        const auto longPath = std::make_unique<wchar_t[]>(kLongest);
+        size = kLongest;
+        if (QueryFullProcessImageNameW(process, 0, longPath.get(), &size))
+            name = FileNameOf(std::wstring_view(longPath.get(), size));
     }
     CloseHandle(process);
-    if (!read) return {};
-    const auto slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+    return name;
 }
 
 }  // namespace DefSound

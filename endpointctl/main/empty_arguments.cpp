@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "commands/option_group.h"
+
 namespace {
 
 // CLI11 looks option groups up as subcommands by their name, which is empty:
@@ -14,7 +16,7 @@ namespace {
 // first; non-empty strays fail its check and go on to the library's usual
 // unexpected-argument error.
 void CatchEmptyArguments(CLI::App& subcommand) {
-    CLI::Option_group* group = subcommand.add_option_group("");
+    CLI::Option_group* group = AddOptionGroup(subcommand, "");
     group->validate_positionals();
     CLI::Option* caught = group->add_option("empty-argument")
                               ->expected(0, CLI::detail::expected_max_vector_size)

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
-#include "text/wide_output.h"
-
 namespace {
+
+bool NeedsEscape(wchar_t character) {
+    return static_cast<std::uint32_t>(character) < 0x20 || character == L'"' || character == L'\\';
+}
 
 // Hands `emit` the literal in pieces: the runs of characters that stand for
 // themselves, as they are, and each escape between them.
@@ -16,7 +18,7 @@ void EmitJsonStringLiteral(std::wstring_view value, Emit&& emit) {
     for (std::size_t i = 0; i < value.size(); ++i) {
         const wchar_t character = value[i];
         const auto code = static_cast<std::uint32_t>(character);
-        if (code >= 0x20 && character != L'"' && character != L'\\') continue;
+        if (!NeedsEscape(character)) continue;
         if (i > start) emit(value.substr(start, i - start));
         start = i + 1;
         switch (character) {
@@ -39,13 +41,15 @@ void EmitJsonStringLiteral(std::wstring_view value, Emit&& emit) {
 
 }  // namespace
 
+bool NeedsJsonEscape(std::wstring_view value) {
+    bool escaped = false;
+    for (const wchar_t character : value) escaped |= NeedsEscape(character);
+    return escaped;
+}
+
 std::wstring JsonStringLiteral(std::wstring_view value) {
     std::wstring quoted;
     quoted.reserve(value.size() + 2);
     EmitJsonStringLiteral(value, [&quoted](std::wstring_view piece) { quoted += piece; });
     return quoted;
-}
-
-void WriteJsonStringLiteral(WideOutput& out, std::wstring_view value) {
-    EmitJsonStringLiteral(value, [&out](std::wstring_view piece) { out.Write(piece); });
 }

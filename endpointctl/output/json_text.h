@@ -10,5 +10,6 @@ class WideOutput;
 // that the output always parses; everything else beyond ASCII is written as
 // it is.
 std::wstring JsonStringLiteral(std::wstring_view value);
-// The same literal written to `out` in pieces, with no string built for it.
-void WriteJsonStringLiteral(WideOutput& out, std::wstring_view value);
+// Whether the literal of `value` holds escapes: without any it is the value
+// between quotes.
+bool NeedsJsonEscape(std::wstring_view value);

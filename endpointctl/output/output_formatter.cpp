@@ -14,16 +14,7 @@
 using DefSound::Checkpoint;
 using DefSound::WriteTrace;
 
-std::wstring UnsignedDecimalText(std::uint64_t value) {
-    constexpr std::size_t kMaxDigits = 20;  // 18446744073709551615
-    wchar_t digits[kMaxDigits];
-    std::size_t start = kMaxDigits;
-    do {
-        digits[--start] = static_cast<wchar_t>(L'0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    return std::wstring(digits + start, digits + kMaxDigits);
-}
+std::wstring UnsignedDecimalText(std::uint64_t value) { return std::wstring(UnsignedDigits(value).View()); }
 
 std::wstring SignedDecimalText(std::int64_t value) {
     if (value >= 0) return UnsignedDecimalText(static_cast<std::uint64_t>(value));

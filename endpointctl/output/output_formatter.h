@@ -3,6 +3,7 @@
 // comes from its field table (record_fields.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,7 +17,7 @@ class WideOutput;
 // One printed column of a record kind: its label, and its place among the
 // record's CSV columns, which need not be the order the fields are written in.
 struct FieldColumn {
-    const wchar_t* label;
+    std::wstring_view label;
     int position;
 };
 
@@ -45,4 +46,20 @@ std::unique_ptr<OutputFormatter> CreateOutputFormatter(OutputFormat format, Wide
 // Plain decimal text: most significant digit first, no leading zeros, no
 // grouping, "-" before a negative value.
 std::wstring UnsignedDecimalText(std::uint64_t value);
+// The same text as UnsignedDecimalText, held in place rather than in a string.
+class UnsignedDigits {
+public:
+    explicit UnsignedDigits(std::uint64_t value) {
+        do {
+            digits_[--start_] = static_cast<wchar_t>(L'0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+    }
+    std::wstring_view View() const { return std::wstring_view(digits_ + start_, kMaxDigits - start_); }
+
+private:
+    static constexpr std::size_t kMaxDigits = 20;  // 18446744073709551615
+    wchar_t digits_[kMaxDigits];
+    std::size_t start_ = kMaxDigits;
+};
 std::wstring SignedDecimalText(std::int64_t value);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "output/output_formatter.h"
+#include "output/wide_text.h"
 
 class OutputFormatterJSON : public OutputFormatter {
 public:
@@ -14,14 +15,16 @@ public:
     void BeginDevice() override;
     void EndDevice() override;
     void EndOutput() override;
+    void WriteUnsigned(const FieldColumn& field, std::uint64_t value) override;
     void WriteBool(const FieldColumn& field, bool value) override;
     void WriteNumber(const FieldColumn& field, std::wstring_view decimalText) override;
     void WriteWideString(const FieldColumn& field, std::wstring_view value) override;
 
 private:
-    void WriteMemberPrefix(const FieldColumn& field);
+    void BeginMember(const FieldColumn& field);
 
     WideOutput& out;
+    WideText text;  // what is not yet handed on
     bool single = false;
     std::int32_t deviceCount = 0;
     std::int32_t fieldCount = 0;

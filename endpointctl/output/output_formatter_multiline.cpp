@@ -24,11 +24,9 @@ void OutputFormatterMultiline::BeginDevice() {
 }
 
 void OutputFormatterMultiline::WriteWideString(const FieldColumn& field, std::wstring_view value) {
-    std::wstring_view label = field.label;
-    std::wstring line(label);
+    line.assign(field.label);
     if (line.size() < LabelWidth()) line.append(LabelWidth() - line.size(), L' ');
     line += L" : ";
-    out.Write(line);
-    out.Write(value);
-    out.EndLine();
+    line += value;
+    out.WriteLine(line);
 }

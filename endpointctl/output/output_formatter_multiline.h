@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "output/output_formatter.h"
 
@@ -16,5 +17,6 @@ public:
 
 private:
     WideOutput& out;
+    std::wstring line;  // kept, so that its room serves every line
     std::int32_t deviceCount = 0;
 };

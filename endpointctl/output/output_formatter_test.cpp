@@ -55,6 +55,11 @@ const Case kCases[] = {
      L"-3"},
     {"NumberInJsonIsBare", JSON, [](OutputFormatter& f) { f.WriteNumber(kColumn, L"12.5"); },
      L"{\n    \"Name\" : 12.5\n}"},
+    {"LongEscapedStringInJson", JSON,
+     [](OutputFormatter& f) { f.WriteWideString(kColumn, std::wstring(600, L'x') + L"\"\u00e9\n"); },
+     L"{\n    \"Name\" : \"" + std::wstring(600, L'x') + L"\\\"\u00e9\\n\"\n}"},
+    {"UnsignedInJsonIsText", JSON, [](OutputFormatter& f) { f.WriteUnsigned(kColumn, UINT64_MAX); },
+     L"{\n    \"Name\" : \"18446744073709551615\"\n}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formatter, OneValue, ::testing::ValuesIn(kCases),

@@ -16,7 +16,7 @@ using Field = RecordField<SessionRecord>;
 void Index(const SessionRecord& r, const FieldColumn& c, OutputFormatter& f) { f.WriteUnsigned(c, r.index); }
 void Id(const SessionRecord& r, const FieldColumn& c, OutputFormatter& f) { f.WriteWideString(c, r.session.id); }
 void ProcessId(const SessionRecord& r, const FieldColumn& c, OutputFormatter& f) {
-    f.WriteNumber(c, UnsignedDecimalText(r.session.processId));
+    f.WriteNumber(c, UnsignedDigits(r.session.processId).View());
 }
 void Process(const SessionRecord& r, const FieldColumn& c, OutputFormatter& f) {
     f.WriteWideString(c, r.session.process);

@@ -44,4 +44,25 @@ TEST(WideToUtf8Test, ReplacesWhatIsNoCharacter) {
     EXPECT_EQ(WideToUtf8(text), "a\xEF\xBF\xBD\xEF\xBF\xBDz");
 }
 
+// ASCII goes out in blocks; a character beyond ASCII at any place of a block,
+// or past the last whole block, is encoded as it is, and the rest follows.
+TEST(WideToUtf8Test, EncodesWhatIsNotAsciiAtAnyPlace) {
+    const struct {
+        wchar_t wide;
+        const char* utf8;
+    } cases[] = {{L'\u00E9', "\xC3\xA9"},
+                 {L'\u0414', "\xD0\x94"},
+                 {static_cast<wchar_t>(0x1F3A7), "\xF0\x9F\x8E\xA7"},
+                 {static_cast<wchar_t>(0xDC00), "\xEF\xBF\xBD"},
+                 {static_cast<wchar_t>(-1), "\xEF\xBF\xBD"}};
+    for (const auto& c : cases) {
+        for (std::size_t at = 0; at < 19; ++at) {
+            std::wstring text(19, L'a');
+            text[at] = c.wide;
+            const std::string expected = std::string(at, 'a') + c.utf8 + std::string(18 - at, 'a');
+            EXPECT_EQ(WideToUtf8(text), expected) << "at " << at;
+        }
+    }
+}
+
 }  // namespace

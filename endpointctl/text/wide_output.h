@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,21 @@ public:
     virtual ~WideOutput() = default;
     virtual void Write(std::wstring_view text) = 0;
     virtual void EndLine() = 0;
+    // Write(text) and EndLine() in one call, for writers that make whole lines.
+    virtual void WriteLine(std::wstring_view text) {
+        Write(text);
+        EndLine();
+    }
+    // Several lines at once, for text in which '\n' can only be a line end:
+    // each '\n' is an EndLine, and what follows the last one is written
+    // without one.
+    virtual void WriteLines(std::wstring_view text) {
+        for (std::size_t end = text.find(L'\n'); end != std::wstring_view::npos; end = text.find(L'\n')) {
+            WriteLine(text.substr(0, end));
+            text.remove_prefix(end + 1);
+        }
+        if (!text.empty()) Write(text);
+    }
     // Hands everything written so far on at once, for lines that a reader
     // waits for (a file or pipe otherwise gathers them).
     virtual void Flush() {}

@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-class FileDescriptorOutput : public WideOutput {
+class FileDescriptorOutput final : public WideOutput {
 public:
     FileDescriptorOutput(int fd, bool flushEveryLine, FileDescriptorOutput* flushBefore)
         : writer_(fd), flushEveryLine_(flushEveryLine || ::isatty(fd) == 1), flushBefore_(flushBefore) {}
@@ -36,6 +36,21 @@ public:
             const std::wstring_view piece = text.substr(0, room);
             used_ = static_cast<std::size_t>(platform::EncodeUtf8Into(piece, buffer_ + used_) - buffer_);
             text.remove_prefix(piece.size());
+        }
+    }
+
+    void WriteLine(std::wstring_view text) override {
+        Write(text);
+        EndLine();
+    }
+
+    // A line end adds '\n' and, on a terminal, flushes: only there do the
+    // lines need to go one by one.
+    void WriteLines(std::wstring_view text) override {
+        if (flushEveryLine_) {
+            WideOutput::WriteLines(text);
+        } else {
+            Write(text);
         }
     }
 

@@ -18,10 +18,16 @@ HRESULT AudioSessionCache::ReadLocked(AudioSystem& system) {
     const HRESULT hr = Guarded([&] { return system.ReadSessions(std::wstring_view(), all); });
     if (FAILED(hr)) return hr;
     std::map<std::pair<std::wstring, EDataFlow>, std::vector<AudioSession>> grouped;
+    // Sessions come in endpoint order: the group of the one before is
+    // nearly always the group of the next.
+    std::vector<AudioSession>* group = nullptr;
+    const AudioSession* previous = nullptr;
     for (AudioSession& session : all) {
         RememberProcess(session.processId, session.processName);
-        auto& group = grouped[{session.endpointId, session.flow}];
-        group.push_back(std::move(session));
+        if (previous == nullptr || previous->flow != session.flow || previous->endpointId != session.endpointId)
+            group = &grouped[{session.endpointId, session.flow}];
+        group->push_back(std::move(session));
+        previous = &group->back();
     }
     for (auto& [key, sessions] : grouped)
         byEndpoint_[key] = std::make_shared<const std::vector<AudioSession>>(std::move(sessions));

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -105,24 +109,61 @@ std::wstring DecodeUtf8(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// Narrows the ASCII at the start of `text` to `to`, in blocks of eight
+// characters, and tells how many it took; 0 where that cannot be done fast.
+std::size_t NarrowAsciiBlocks(std::wstring_view text, char* to) {
+#if defined(__SSE2__)
+    if constexpr (sizeof(wchar_t) == 4) {
+        const __m128i high = _mm_set1_epi32(~0x7F);
+        std::size_t done = 0;
+        while (text.size() - done >= 8) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + done));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + done + 4));
+            const __m128i beyond = _mm_and_si128(_mm_or_si128(first, second), high);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(beyond, _mm_setzero_si128())) != 0xFFFF) break;
+            const __m128i words = _mm_packs_epi32(first, second);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + done), _mm_packus_epi16(words, words));
+            done += 8;
+        }
+        return done;
+    }
+#endif
+    (void)text;
+    (void)to;
+    return 0;
+}
+
+}  // namespace
+
 char* EncodeUtf8Into(std::wstring_view text, char* to) {
     const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        char32_t c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[i]));
-        if (c < 0x80) {  // nearly all of what is written
-            *to++ = static_cast<char>(c);
-            continue;
-        }
-        if constexpr (sizeof(wchar_t) == 2) {
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n) {
-                const char32_t low = static_cast<char32_t>(static_cast<std::uint16_t>(text[i + 1]));
-                if (low >= 0xDC00 && low <= 0xDFFF) {
-                    c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                    ++i;
+    std::size_t i = 0;
+    while (i < n) {
+        // Nearly all of what is written is ASCII.
+        const std::size_t ascii = NarrowAsciiBlocks(text.substr(i), to);
+        to += ascii;
+        i += ascii;
+        // The rest one by one, up to the first character beyond ASCII.
+        while (i < n) {
+            char32_t c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[i++]));
+            if (c < 0x80) {
+                *to++ = static_cast<char>(c);
+                continue;
+            }
+            if constexpr (sizeof(wchar_t) == 2) {
+                if (c >= 0xD800 && c <= 0xDBFF && i < n) {
+                    const char32_t low = static_cast<char32_t>(static_cast<std::uint16_t>(text[i]));
+                    if (low >= 0xDC00 && low <= 0xDFFF) {
+                        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                        ++i;
+                    }
                 }
             }
+            to = Put(c, to);
+            break;
         }
-        to = Put(c, to);
     }
     return to;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -29,11 +30,20 @@ struct Stream {
     AudioSession session;
 };
 
+// A listed endpoint: its place among those of its flow, and its name, made
+// wide once a stream is found on it.
+struct ListedEndpoint {
+    std::size_t position;
+    std::string name;
+    std::optional<std::wstring> wideName;
+};
+using ListedEndpoints = std::map<std::uint32_t, ListedEndpoint>;
+
 // What one exchange reads: the endpoints' names and order, and the streams.
 struct Listing {
     Request* request = nullptr;
-    std::map<std::uint32_t, std::pair<std::size_t, std::string>> sinks;    // index: position, name
-    std::map<std::uint32_t, std::pair<std::size_t, std::string>> sources;
+    ListedEndpoints sinks;
+    ListedEndpoints sources;
     std::vector<Stream> playing;
     std::vector<Stream> recording;
 };
@@ -43,20 +53,51 @@ std::wstring Property(const pa_proplist* properties, const char* key) {
     return value != nullptr ? DecodeUtf8(value) : std::wstring();
 }
 
+// `kind` (kSinkInput or kSourceOutput) followed by the decimal digits of `index`.
+std::wstring StreamId(std::string_view kind, std::uint32_t index) {
+    wchar_t text[kSourceOutput.size() + 10];
+    std::size_t end = 0;
+    for (const char c : kind) text[end++] = static_cast<wchar_t>(c);
+    wchar_t digits[10];
+    std::size_t start = std::size(digits);
+    do {
+        digits[--start] = static_cast<wchar_t>(L'0' + index % 10);
+        index /= 10;
+    } while (index != 0);
+    while (start < std::size(digits)) text[end++] = digits[start++];
+    return std::wstring(text, end);
+}
+
+// A process ID the client does not give, or gives as no number, is 0.
+DWORD ProcessIdOf(const pa_proplist* properties) {
+    const char* given = properties != nullptr ? pa_proplist_gets(properties, PA_PROP_APPLICATION_PROCESS_ID) : nullptr;
+    if (given == nullptr) return 0;
+    // Plain digits, as clients write it, are read as they are; anything else
+    // as the C library reads a wide number.
+    const std::string_view text(given);
+    if (!text.empty() && text.size() <= 9 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        DWORD value = 0;
+        for (const char c : text) value = value * 10 + static_cast<DWORD>(c - '0');
+        return value;
+    }
+    const std::wstring processId = DecodeUtf8(text);
+    wchar_t* end = nullptr;
+    const unsigned long long value = std::wcstoull(processId.c_str(), &end, 10);
+    if (!processId.empty() && end != nullptr && *end == L'\0' && value <= 0xFFFFFFFFull)
+        return static_cast<DWORD>(value);
+    return 0;
+}
+
 // Streams describe themselves with the same fields under different types.
 template <class Info>
 Stream FromStream(const Info& info, std::string_view kind, std::uint32_t endpointIndex, EDataFlow flow) {
     Stream stream{endpointIndex, {}};
     AudioSession& session = stream.session;
-    session.id = DecodeUtf8(std::string(kind) + std::to_string(info.index));
+    session.id = StreamId(kind, info.index);
     session.flow = flow;
     const pa_proplist* properties = info.proplist;
-    // A process ID the client does not give, or gives as no number, is 0.
-    const std::wstring processId = Property(properties, PA_PROP_APPLICATION_PROCESS_ID);
-    wchar_t* end = nullptr;
-    const unsigned long long value = std::wcstoull(processId.c_str(), &end, 10);
-    if (!processId.empty() && end != nullptr && *end == L'\0' && value <= 0xFFFFFFFFull)
-        session.processId = static_cast<DWORD>(value);
+    session.processId = ProcessIdOf(properties);
     session.processName = Property(properties, PA_PROP_APPLICATION_PROCESS_BINARY);
     session.displayName = Property(properties, PA_PROP_APPLICATION_NAME);
     if (session.displayName.empty()) session.displayName = Property(properties, PA_PROP_MEDIA_NAME);
@@ -68,12 +109,11 @@ Stream FromStream(const Info& info, std::string_view kind, std::uint32_t endpoin
 }
 
 template <class Info>
-void OnEndpoint(const Info* info, int last, Listing& listing,
-                std::map<std::uint32_t, std::pair<std::size_t, std::string>>& endpoints, const char* what) {
+void OnEndpoint(const Info* info, int last, Listing& listing, ListedEndpoints& endpoints, const char* what) {
     if (last < 0) {
         listing.request->FailWithServerError(what);
     } else if (last == 0 && info != nullptr) {
-        endpoints[info->index] = {endpoints.size(), info->name != nullptr ? info->name : ""};
+        endpoints[info->index] = {endpoints.size(), info->name != nullptr ? info->name : "", std::nullopt};
     }
 }
 
@@ -107,14 +147,16 @@ void OnSourceOutput(pa_context*, const pa_source_output_info* info, int last, vo
 
 // Streams whose endpoint is listed, named by it and put in its order; the
 // endpoint and the stream may come and go between the queries.
-void Place(std::vector<Stream>& streams, const std::map<std::uint32_t, std::pair<std::size_t, std::string>>& endpoints,
-           std::size_t offset, std::string_view only, std::vector<std::pair<std::size_t, AudioSession>>& placed) {
+void Place(std::vector<Stream>& streams, ListedEndpoints& endpoints, std::size_t offset, std::string_view only,
+           std::vector<std::pair<std::size_t, AudioSession>>& placed) {
     for (Stream& stream : streams) {
         const auto found = endpoints.find(stream.endpointIndex);
         if (found == endpoints.end()) continue;
-        if (!only.empty() && found->second.second != only) continue;
-        stream.session.endpointId = DecodeUtf8(found->second.second);
-        placed.emplace_back(offset + found->second.first, std::move(stream.session));
+        ListedEndpoint& endpoint = found->second;
+        if (!only.empty() && endpoint.name != only) continue;
+        if (!endpoint.wideName) endpoint.wideName = DecodeUtf8(endpoint.name);
+        stream.session.endpointId = *endpoint.wideName;
+        placed.emplace_back(offset + endpoint.position, std::move(stream.session));
     }
 }
 
@@ -233,6 +275,7 @@ bool ReadServerSessions(Connection& connection, std::string_view endpoint, std::
     if (!answered) return false;
 
     std::vector<std::pair<std::size_t, AudioSession>> placed;
+    placed.reserve(listing.playing.size() + listing.recording.size());
     Place(listing.playing, listing.sinks, 0, endpoint, placed);
     Place(listing.recording, listing.sources, listing.sinks.size(), endpoint, placed);
     std::stable_sort(placed.begin(), placed.end(),
