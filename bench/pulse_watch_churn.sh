@@ -73,21 +73,24 @@ ask() {
 }
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$watcher/status"; }
 cpu_ns() { cat /proc/"$watcher"/task/*/schedstat | awk '{sum += $1} END {printf "%d", sum}'; }
-steady_volume() { echo "\"VolumeChanged\".*\"ID\" ?: ?\"steady\".*\"Volume\" ?: ?$1 *,"; }
-# VOLUMES changes of the steady sink; returns once the watch has told the last.
-change_volume() {
-  local count="$1" seen
-  seen="$(grep -Ec -- "$(steady_volume "$((20 + (volume_steps + count - 1) % 61))")" "$work/watch.out" || true)"
-  ask volume "$count" steady
-  volume_steps=$((volume_steps + count))
-  wait_for "$work/watch.out" "$(steady_volume "${reply#volume }")" "$seen"
+# Returns once the watch has told every change made before: the steady
+# sink muted and unmuted, each awaited as a line of its own.
+fence() {
+  local muted seen
+  for muted in true false; do
+    seen="$(grep -Ec "\"ID\" ?: ?\"steady\".*\"Muted\" ?: ?$muted" "$work/watch.out" || true)"
+    ask mute "$([[ $muted == true ]] && echo 1 || echo 0)" steady
+    wait_for "$work/watch.out" "\"ID\" ?: ?\"steady\".*\"Muted\" ?: ?$muted" "$seen"
+  done
 }
-volume_steps=0  # as sink_churn counts them: its Nth change sets 20 + N % 61 %
-# CPU nanoseconds the watch spends per change over VOLUMES changes of the steady sink.
+# CPU nanoseconds the watch spends per change over VOLUMES changes of the
+# steady sink (and the two of the fence after them).
 cpu_per_volume_change() {
   local before
+  fence
   before="$(cpu_ns)"
-  change_volume "$volumes"
+  ask volume "$volumes" steady
+  fence
   cpu_per_change=$(( ($(cpu_ns) - before) / volumes ))
 }
 
@@ -102,7 +105,7 @@ done_cycles=0
 while ((done_cycles < cycles)); do
   step=$(( cycles - done_cycles < 1000 ? cycles - done_cycles : 1000 ))
   ask cycle "$step" churn
-  change_volume 1  # told after every change before it
+  fence
   done_cycles=$((done_cycles + step))
   printf '  %6d cycles %7d\n' "$done_cycles" "$(rss_kib)"
 done

@@ -10,6 +10,7 @@
  *                       -> "cycled N PREFIX<last k>"
  *     volume N SINK     N volume changes of SINK, each answered before the
  *                       next, never twice the same -> "volume PERCENT" (the last)
+ *     mute M SINK       SINK muted (M 1) or not (M 0) -> "muted M"
  *     burst N PREFIX    N null sinks PREFIX<k> with description Burst<k>,
  *                       all asked for at once -> "loaded N AT", AT the
  *                       CLOCK_MONOTONIC seconds of the last answer
@@ -111,6 +112,12 @@ static void volume(int count, const char *sink) {
     printf("volume %u\n", percent);
 }
 
+static void mute(int muted, const char *sink) {
+    track(pa_context_set_sink_mute_by_name(context, sink, muted, on_done, NULL), "set-sink-mute");
+    wait_for_answers();
+    printf("muted %d\n", muted);
+}
+
 static void load_burst(int count, const char *prefix) {
     for (int i = 0; i < count; ++i) load(prefix, (unsigned)i, 1, on_loaded);
     wait_for_answers();
@@ -153,6 +160,7 @@ int main(int argc, char **argv) {
         const int words = sscanf(line, "%31s %d %255s", command, &count, word);
         if (words == 3 && strcmp(command, "cycle") == 0) cycle(count, word);
         else if (words == 3 && strcmp(command, "volume") == 0) volume(count, word);
+        else if (words == 3 && strcmp(command, "mute") == 0) mute(count, word);
         else if (words == 3 && strcmp(command, "burst") == 0) load_burst(count, word);
         else if (words >= 1 && strcmp(command, "unload") == 0) unload_bursts();
         else {

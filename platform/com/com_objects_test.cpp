@@ -439,12 +439,44 @@ TEST_F(ChangeSubscription, ChangeWithItsEndpointsIsToldWithoutARead) {
     after.endpoints[1].level = 0.25f;
     after.endpoints.erase(after.endpoints.begin());
     after.defaults[eRender].fill(0);
-    current->listener->ChangedTo(std::move(after));
+    current->listener->ChangedTo(std::move(after), {});
     EXPECT_EQ(current->reads, readsBefore);
     EXPECT_EQ(callback.levels, std::vector<long>{25});
     EXPECT_EQ(client.told, (std::vector<std::wstring>{L"default b", L"default b", L"default b", L"removed a"}));
 
     EXPECT_EQ(volume->UnregisterControlChangeNotify(&callback), S_OK);
+    EXPECT_EQ(enumerator->UnregisterEndpointNotificationCallback(&client), S_OK);
+}
+
+// An endpoint that came and went between two reads, which the backend heard
+// of in passing, is told added and then removed, and is found by its last
+// view; one that either read holds is the comparison's to tell, once.
+TEST_F(ChangeSubscription, EndpointThatCameAndWentBetweenReadsIsToldAddedAndRemoved) {
+    TestClient client;
+    ASSERT_EQ(enumerator->RegisterEndpointNotificationCallback(&client), S_OK);
+    Endpoint passing = current->snapshot.endpoints[0];
+    passing.id = L"passing";
+    passing.properties.push_back({CoreAudio::kPkeyFriendlyName, PropertyValue::Text(L"Passing")});
+    Endpoint stays = current->snapshot.endpoints[0];
+    stays.id = L"stays";
+    Snapshot after = current->snapshot;
+    const Endpoint gone = after.endpoints[1];
+    after.endpoints[1] = stays;
+    current->listener->ChangedTo(std::move(after), {passing, stays, gone});
+    EXPECT_EQ(client.told,
+              (std::vector<std::wstring>{L"added passing", L"added stays", L"removed b", L"removed passing"}));
+
+    Ref<IMMDevice> device;
+    ASSERT_EQ(enumerator->GetDevice(L"passing", &device.p), S_OK);
+    DWORD state = 0;
+    EXPECT_EQ(device->GetState(&state), S_OK);
+    EXPECT_EQ(state, DWORD{DEVICE_STATE_NOTPRESENT});
+    Ref<IPropertyStore> store;
+    ASSERT_EQ(device->OpenPropertyStore(STGM_READ, &store.p), S_OK);
+    PROPVARIANT name;
+    ASSERT_EQ(store->GetValue(CoreAudio::kPkeyFriendlyName, &name), S_OK);
+    EXPECT_STREQ(name.pwszVal, L"Passing");
+    PropVariantClear(&name);
     EXPECT_EQ(enumerator->UnregisterEndpointNotificationCallback(&client), S_OK);
 }
 
@@ -488,7 +520,7 @@ TEST_F(ChangeSubscription, ChangeNoPartyHeardIsToldToTheFirstCallback) {
     Snapshot after = current->snapshot;
     after.endpoints[0].level = 0.5f;
     after.endpoints[1].level = 0.25f;
-    current->listener->ChangedTo(Snapshot(after));
+    current->listener->ChangedTo(Snapshot(after), {});
 
     Ref<CoreAudio::IAudioEndpointVolume> volumes[] = {{Volume(L"a")}, {Volume(L"a")}};
     TestCallback first;
@@ -500,9 +532,9 @@ TEST_F(ChangeSubscription, ChangeNoPartyHeardIsToldToTheFirstCallback) {
 
     // An endpoint that goes takes what it was not told with it.
     after.endpoints.erase(after.endpoints.begin() + 1);
-    current->listener->ChangedTo(Snapshot(after));
+    current->listener->ChangedTo(Snapshot(after), {});
     after.endpoints.push_back(current->snapshot.endpoints[1]);
-    current->listener->ChangedTo(Snapshot(after));
+    current->listener->ChangedTo(Snapshot(after), {});
     Ref<CoreAudio::IAudioEndpointVolume> back{Volume(L"b")};
     TestCallback third;
     ASSERT_EQ(back->RegisterControlChangeNotify(&third), S_OK);
@@ -526,8 +558,8 @@ TEST_F(ChangeSubscription, EndpointRemovedLatelyIsFoundByItsLastView) {
             Snapshot with = current->snapshot;
             with.endpoints.push_back(kept);
             with.endpoints.back().id = L"short" + std::to_wstring(i);
-            current->listener->ChangedTo(std::move(with));
-            current->listener->ChangedTo(Snapshot(current->snapshot));
+            current->listener->ChangedTo(std::move(with), {});
+            current->listener->ChangedTo(Snapshot(current->snapshot), {});
         }
     };
     const auto stateOf = [&](const wchar_t* id) -> std::optional<DWORD> {

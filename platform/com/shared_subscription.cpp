@@ -115,9 +115,14 @@ bool SharedSubscription::RecallLocked(const std::wstring& id, Endpoint& endpoint
     return false;
 }
 
-void SharedSubscription::Depart(const Endpoint& endpoint) {
+void SharedSubscription::Depart(Endpoint endpoint) {
     if (departed_.size() == kDepartedKept) departed_.pop_front();
-    departed_.push_back(endpoint);
+    departed_.push_back(std::move(endpoint));
+}
+
+void SharedSubscription::Forget(const std::wstring& id) {
+    for (auto gone = departed_.begin(); gone != departed_.end();)
+        gone = gone->id == id ? departed_.erase(gone) : gone + 1;
 }
 
 std::size_t SharedSubscription::Parties() {
@@ -180,28 +185,57 @@ void SharedSubscription::Changed() {
     });
 }
 
-void SharedSubscription::ChangedTo(Snapshot&& current) {
+void SharedSubscription::ChangedTo(Snapshot&& current, std::vector<Endpoint>&& passed) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!running_ || lost_ || recipients_.empty()) return;
     Guarded([&] {
-        TellLocked(std::move(current));
+        TellLocked(std::move(current), std::move(passed));
         return S_OK;
     });
 }
 
-void SharedSubscription::TellLocked(Snapshot&& current) {
-    const std::vector<EndpointChange> changes = ChangesBetween(*baseline_, current);
+void SharedSubscription::SessionsChanged() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!running_ || lost_ || recipients_.empty()) return;
+    Guarded([&] {
+        const auto parties = recipients_;
+        TellingScope telling(telling_);
+        TellSessionsLocked(parties);
+        return S_OK;
+    });
+}
+
+void SharedSubscription::TellLocked(Snapshot&& current, std::vector<Endpoint>&& passed) {
+    std::vector<EndpointChange> changes = ChangesBetween(*baseline_, current);
     // What leaves is kept a while by its last view, and forgets what it was not told.
     for (const EndpointChange& change : changes) {
         if (change.kind == EndpointChange::Kind::Added) {
-            for (auto gone = departed_.begin(); gone != departed_.end();)
-                gone = gone->id == change.id ? departed_.erase(gone) : gone + 1;
+            Forget(change.id);
         } else if (change.kind == EndpointChange::Kind::Removed) {
             untold_.erase(change.id);
             for (const Endpoint& endpoint : baseline_->endpoints)
                 if (endpoint.id == change.id) Depart(endpoint);
         }
     }
+    // One that came and went between two looks is told as Windows tells a
+    // device plugged in and out at once: added, then removed, by its last
+    // view. One either look holds is the comparison's to tell.
+    const auto held = [](const Snapshot& snapshot, const std::wstring& id) {
+        return std::any_of(snapshot.endpoints.begin(), snapshot.endpoints.end(),
+                           [&](const Endpoint& endpoint) { return endpoint.id == id; });
+    };
+    std::vector<EndpointChange> arrivals;
+    for (Endpoint& endpoint : passed) {
+        if (held(*baseline_, endpoint.id) || held(current, endpoint.id)) continue;
+        EndpointChange change;
+        change.id = endpoint.id;
+        arrivals.push_back(change);
+        change.kind = EndpointChange::Kind::Removed;
+        changes.push_back(change);
+        Forget(endpoint.id);
+        Depart(std::move(endpoint));
+    }
+    changes.insert(changes.begin(), arrivals.begin(), arrivals.end());
     baseline_ = std::move(current);
     // A party may come or go while told: one added is told from the next
     // change on, one removed nothing more.

@@ -56,7 +56,8 @@ public:
     static constexpr std::size_t kDepartedKept = 1024;
 
     void Changed() override;
-    void ChangedTo(Snapshot&& current) override;
+    void ChangedTo(Snapshot&& current, std::vector<Endpoint>&& passed) override;
+    void SessionsChanged() override;
     void Lost(HRESULT hr) override;
 
 private:
@@ -66,8 +67,9 @@ private:
     bool Telling() const { return telling_.load() == std::this_thread::get_id(); }
     bool Registered(const ChangeRecipient* recipient) const;
     // With mutex_ held: tells every party what changed from the baseline to
-    // `current`, which becomes the baseline.
-    void TellLocked(Snapshot&& current);
+    // `current`, which becomes the baseline, and each of `passed` that
+    // neither holds as added and removed.
+    void TellLocked(Snapshot&& current, std::vector<Endpoint>&& passed = {});
     // With mutex_ held, while telling: reads the sessions once for the
     // parties among `parties` that follow them, and tells them.
     void TellSessionsLocked(const std::vector<std::shared_ptr<ChangeRecipient>>& parties);
@@ -75,7 +77,9 @@ private:
     HRESULT AddLocked(std::shared_ptr<ChangeRecipient> recipient);
     bool RecallLocked(const std::wstring& id, Endpoint& endpoint) const;
     // With mutex_ held: keeps `endpoint`, just removed, for Recall.
-    void Depart(const Endpoint& endpoint);
+    void Depart(Endpoint endpoint);
+    // With mutex_ held: drops what Recall kept of a removed `id`.
+    void Forget(const std::wstring& id);
     // With lifecycle_ held and mutex_ not: ends the backend's subscription.
     void End();
 

@@ -198,9 +198,9 @@ void Connection::OnStateChange(pa_context* context, void* self) {
     }
 }
 
-void Connection::OnEvent(pa_context*, pa_subscription_event_type_t, std::uint32_t, void* self) {
+void Connection::OnEvent(pa_context* context, pa_subscription_event_type_t event, std::uint32_t index, void* self) {
     auto* connection = static_cast<Connection*>(self);
-    if (connection->listener_ != nullptr) connection->listener_->OnServerEvent();
+    if (connection->listener_ != nullptr) connection->listener_->OnServerEvent(context, event, index);
 }
 
 }  // namespace platform::pulse

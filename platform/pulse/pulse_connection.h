@@ -6,10 +6,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include <pulse/context.h>
+#include <pulse/def.h>
 #include <pulse/operation.h>
 #include <pulse/thread-mainloop.h>
 
@@ -51,11 +53,13 @@ public:
 
     // What the server says of itself beside answers: an event of the
     // subscription, or the end of the connection. Called on the loop's
-    // thread with its lock held; it must not wait for anything.
+    // thread with its lock held; it must not wait for anything, but may
+    // send operations on `context`, whose answers come after those of
+    // everything sent before.
     class Listener {
     public:
         virtual ~Listener() = default;
-        virtual void OnServerEvent() = 0;
+        virtual void OnServerEvent(pa_context* context, pa_subscription_event_type_t event, std::uint32_t index) = 0;
         virtual void OnConnectionLost() = 0;
     };
 

@@ -4,9 +4,12 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <pulse/subscribe.h>
 
+#include "pulse_arrivals.h"
 #include "pulse_mapping.h"
 #include "pulse_read.h"
 #include "pulse_report.h"
@@ -67,13 +70,18 @@ public:
         return S_OK;
     }
 
-    // On the loop's thread: only marks, so that a burst of events (a sink
+    // On the loop's thread: marks, so that a burst of events (a sink
     // loaded is the sink, its monitor source and often the server's
-    // defaults) is read and told once.
-    void OnServerEvent() override {
+    // defaults) is read and told once; and asks at once for a new sink or
+    // source, which may be gone by the read.
+    void OnServerEvent(pa_context* context, pa_subscription_event_type_t event, std::uint32_t index) override {
+        const auto facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+        const bool stream =
+            facility == PA_SUBSCRIPTION_EVENT_SINK_INPUT || facility == PA_SUBSCRIPTION_EVENT_SOURCE_OUTPUT;
+        if (!stream) arrivals_.Hear(context, event, index);
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            changed_ = true;
+            (stream ? streamsChanged_ : changed_) = true;
         }
         wake_.notify_one();
     }
@@ -89,23 +97,32 @@ private:
     // The teller's thread: after each burst, reads the endpoints down the
     // shared connection (the server answers after every event it sent
     // before) and tells the listener what it read; events that come during
-    // the read make another.
+    // the read make another. A burst of stream events alone changes no
+    // endpoint: it is told without a read.
     void Tell() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return changed_ || lost_ || stopping_; });
+            wake_.wait(lock, [this] { return changed_ || streamsChanged_ || lost_ || stopping_; });
             if (stopping_) return;
             if (lost_) {
                 lock.unlock();
                 listener_.Lost(E_FAIL);
                 return;
             }
-            changed_ = false;
+            const bool endpoints = std::exchange(changed_, false);
+            streamsChanged_ = false;
             lock.unlock();
+            if (!endpoints) {
+                listener_.SessionsChanged();
+                lock.lock();
+                continue;
+            }
+            const std::uint64_t read = arrivals_.StartRead();
             Snapshot server;
             std::string error;
             if (ReadServer(*connection_, eAll, server, error)) {
-                listener_.ChangedTo(SnapshotFromServer(std::move(server)));
+                std::vector<platform::Endpoint> passed = arrivals_.Passed(read, server);
+                listener_.ChangedTo(SnapshotFromServer(std::move(server)), std::move(passed));
             } else if (!connection_->Broken()) {
                 // A failed look is told as a bare change: the listener looks itself.
                 listener_.Changed();
@@ -118,10 +135,13 @@ private:
     ChangeListener& listener_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool changed_ = false;
+    bool changed_ = false;         // by an event of a sink, a source or the server
+    bool streamsChanged_ = false;  // by an event of a stream
     bool lost_ = false;
     bool stopping_ = false;
     std::thread teller_;
+    // Answered before the destructor's last exchange ends.
+    Arrivals arrivals_;
 };
 
 }  // namespace

@@ -1,8 +1,11 @@
 """Each run talks to the server over one connection, whatever it does and
 however many devices there are: counted with strace, so that a second
 connection cannot creep back."""
+import os
+import pathlib
 import re
 import subprocess
+import time
 
 import pytest
 
@@ -76,3 +79,53 @@ def test_a_watch_opens_one_connection_through_loads_and_level_changes(devices, t
         for event, endpoint in [("Added", f"new{number}"), ("VolumeChanged", f"new{number}"),
                                 ("VolumeChanged", "sink1"), ("Removed", f"new{number}")]]
     assert server_connections(trace, devices) == 1
+
+
+def socket_writes(trace, server, start, end):
+    """The writes to the server's socket in an strace -ttt log, between two
+    moments of time.time()."""
+    text = trace.read_text()
+    socket = re.escape(server.env["PULSE_SERVER"].removeprefix("unix:"))
+    descriptors = set(re.findall(r'connect\((\d+), \{sa_family=AF_UNIX, sun_path="' + socket + '"', text))
+    writes = re.findall(r"^\d+ +(\d+\.\d+) (?:write|writev|sendmsg|sendto)\((\d+),", text, re.MULTILINE)
+    return sum(1 for at, descriptor in writes if descriptor in descriptors and start <= float(at) < end)
+
+
+def test_a_watch_of_endpoints_asks_nothing_for_streams(devices, tmp_path):
+    """Streams that start and end change no endpoint: a watch without
+    --sessions writes nothing to the server for them. A level change after
+    them shows that it still hears the server."""
+    env = traced_environment(tmp_path, devices)
+    # Already playing, so that the sink's own state stays as it is.
+    playing = subprocess.Popen([os.environ["TWO_STREAMS_BIN"], "Playing", "One", "Two"], stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=env)
+    # Without shared memory every request goes down the socket, where strace sees it.
+    config = tmp_path / "client.conf"
+    config.write_text(pathlib.Path(env["PULSE_CLIENTCONFIG"]).read_text() + "enable-shm = no\n")
+    watch_env = {**env, "PULSE_CLIENTCONFIG": str(config)}
+    trace = tmp_path / "write.trace"
+    command = ["strace", "-f", "-qq", "-ttt", "-e", "trace=connect,write,writev,sendmsg,sendto", "-o", str(trace),
+               endpointctl_binary(), "watch", "--count", "1", "--flow", "Render", "--timeout", "20"]
+    try:
+        assert playing.stdout.readline() == b"ready\n"
+        with WatchProcess(command[0], command[1:], watch_env) as running:
+            running.ready()
+            time.sleep(0.5)  # past any read of the start
+            start = time.time()
+            for name in ("First", "Second"):
+                player = subprocess.Popen([os.environ["TWO_STREAMS_BIN"], name, "One", "Two"],
+                                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                          stdin=subprocess.DEVNULL, env=env)
+                assert player.stdout.readline() == b"ready\n"
+                player.terminate()
+                assert player.wait(timeout=10) == 0
+            time.sleep(0.5)  # room for a read the streams would make
+            end = time.time()
+            devices.pactl("set-sink-volume", "sink1", "40%")
+            assert running.finish() == (0, [{"Event": "VolumeChanged", "ID": "sink1", "Name": "Sink 1",
+                                             "Flow": "Render", "Volume": 40, "Muted": False}], "")
+    finally:
+        playing.terminate()
+        playing.wait(timeout=10)
+    assert socket_writes(trace, devices, start, end) == 0
+    assert socket_writes(trace, devices, end, time.time()) > 0

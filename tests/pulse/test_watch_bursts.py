@@ -65,11 +65,12 @@ def test_back_to_back_loads_and_unloads_keep_names_and_flows(settled, watch):
         running.signal()
         status, lines, err = running.finish()
         assert (status, err) == (0, "")
-        # Each pair the server's reads saw is told whole, named and with its
-        # flow; one loaded and unloaded between two reads is not seen at all.
-        told = sorted({int(line["ID"].removeprefix("pair").removesuffix(".monitor")) for line in lines})
-        assert by_endpoint(lines) == by_endpoint([line for number in told for line in pair_lines(number, flows)])
-        assert len(told) >= PAIRS * 9 // 10
+        # Every pair is told whole, named and with its flow, also one loaded
+        # and unloaded between two reads of the server: the watch asks for
+        # each new sink as the server tells of it, long before pactl can
+        # start again to unload it.
+        assert by_endpoint(lines) == by_endpoint([line for number in range(PAIRS)
+                                                  for line in pair_lines(number, flows)])
 
 
 def test_level_set_just_after_a_load_is_told(settled, watch):

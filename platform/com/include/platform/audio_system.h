@@ -89,10 +89,15 @@ public:
     virtual void Changed() = 0;
     // The endpoints changed, and the backend read them as they are now over
     // its own connection, sparing the listener a connection of its own.
-    virtual void ChangedTo(Snapshot&& current) {
+    // `passed` are endpoints that came and went since the last word: the
+    // backend heard of them in passing, and `current` no longer holds them.
+    virtual void ChangedTo(Snapshot&& current, std::vector<Endpoint>&& passed) {
         (void)current;
+        (void)passed;
         Changed();
     }
+    // Only the sessions may have changed: the endpoints are as last told.
+    virtual void SessionsChanged() { Changed(); }
     // No word will come any more: the source of the endpoints went away.
     virtual void Lost(HRESULT hr) = 0;
 };
