@@ -10,10 +10,11 @@
 
 namespace platform::pulse {
 
-// Tells `listener` of every burst of sink, source, stream and server events (a new
-// default among them), with the endpoints read after it, and of the
-// connection's end as the loss of the server. Says on standard error why it
-// cannot subscribe.
+// Tells `listener` of every burst of sink, source and server events (a new
+// default among them), with the endpoints read after it and those that came
+// and went before it; of a burst of stream events alone as a change of the
+// sessions, without a read; and of the connection's end as the loss of the
+// server. Says on standard error why it cannot subscribe.
 HRESULT SubscribeToServer(const std::shared_ptr<Connection>& connection, ChangeListener& listener,
                           std::unique_ptr<Subscription>& subscription);
 
