@@ -7,7 +7,9 @@
 #            has printed the last one's Removed line.  Goal: flat.
 #   cpu      its CPU time (all threads, /proc/PID/task/*/schedstat) per
 #            volume change over VOLUMES changes of one sink, before the
-#            churn and after it.  Goal: no more late than early.
+#            churn and after it, beside a watch started just before the
+#            late changes, which takes the same ones.  Goal: no more late
+#            than early, nor than the fresh watch.
 #   burst    BURST null sinks asked for at once: the time from the server's
 #            last answer to the watch's last Added line (goal: <= 0.5 s), and
 #            whether every sink and monitor was told, named and with its flow.
@@ -30,9 +32,9 @@ done
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/pulse-watch-churn.XXXXXX")"
 server="$work/server"
-watcher= subscriber= CHURN_PID=
+watcher= fresh= subscriber= CHURN_PID=
 cleanup() {
-  for pid in $watcher $subscriber $CHURN_PID; do kill "$pid" 2>/dev/null || true; done
+  for pid in $watcher $fresh $subscriber $CHURN_PID; do kill "$pid" 2>/dev/null || true; done
   "$root/scripts/pulse-test-server.sh" stop "$server" || true
   [[ -n ${KEEP_WORK:-} ]] || rm -rf "$work"
 }
@@ -59,9 +61,10 @@ coproc CHURN { env "${env_words[@]}" "$churn"; }
 
 # Waits up to 60 s for more than SEEN lines of FILE that match the extended regex.
 wait_for() {
-  local file="$1" pattern="$2" seen="${3:-0}" tries
+  local file="$1" pattern="$2" seen="${3:-0}" tries count
   for ((tries = 0; tries < 6000; tries++)); do
-    (( $(grep -Ec -- "$pattern" "$file" 2>/dev/null) > seen )) && return 0
+    count="$(grep -Ec -- "$pattern" "$file" 2>/dev/null || true)"
+    (( ${count:-0} > seen )) && return 0
     sleep 0.01
   done
   echo "bench: no line like $pattern in $(basename "$file")" >&2
@@ -72,32 +75,50 @@ ask() {
   read -r reply <&"${CHURN[0]}" || { echo "bench: the churn helper ended" >&2; exit 1; }
 }
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$watcher/status"; }
-cpu_ns() { cat /proc/"$watcher"/task/*/schedstat | awk '{sum += $1} END {printf "%d", sum}'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {printf "%.0f", sum}'; }
 # Returns once the watch has told every change made before: the steady
 # sink muted and unmuted, each awaited as a line of its own.
 fence() {
-  local muted seen
+  local muted out
+  local -A seen
   for muted in true false; do
-    seen="$(grep -Ec "\"ID\" ?: ?\"steady\".*\"Muted\" ?: ?$muted" "$work/watch.out" || true)"
+    for out in "${@:-watch}"; do
+      seen[$out]="$(grep -Ec "\"ID\" ?: ?\"steady\".*\"Muted\" ?: ?$muted" "$work/$out.out" || true)"
+    done
     ask mute "$([[ $muted == true ]] && echo 1 || echo 0)" steady
-    wait_for "$work/watch.out" "\"ID\" ?: ?\"steady\".*\"Muted\" ?: ?$muted" "$seen"
+    for out in "${@:-watch}"; do
+      wait_for "$work/$out.out" "\"ID\" ?: ?\"steady\".*\"Muted\" ?: ?$muted" "${seen[$out]}"
+    done
   done
 }
-# CPU nanoseconds the watch spends per change over VOLUMES changes of the
-# steady sink (and the two of the fence after them).
+# CPU nanoseconds that each watch of OUTS (watch or fresh) spends per change
+# of the steady sink's volume, over VOLUMES changes, each made once every
+# one has told the one before (so that none is folded into another's read):
+# cpu_per_change[OUT].
+volume_steps=0  # as sink_churn counts them: its Nth change sets 20 + N % 61 %
+declare -A cpu_per_change pid_of
 cpu_per_volume_change() {
-  local before
-  fence
-  before="$(cpu_ns)"
-  ask volume "$volumes" steady
-  fence
-  cpu_per_change=$(( ($(cpu_ns) - before) / volumes ))
+  local -A before seen
+  local change line out
+  fence "$@"
+  for out in "$@"; do before[$out]="$(cpu_ns "${pid_of[$out]}")"; done
+  for ((change = 0; change < volumes; change++)); do
+    line="\"ID\" ?: ?\"steady\".*\"Volume\" ?: ?$((20 + volume_steps % 61)) *,"
+    for out in "$@"; do seen[$out]="$(grep -Ec -- "$line" "$work/$out.out" || true)"; done
+    ask volume 1 steady
+    volume_steps=$((volume_steps + 1))
+    for out in "$@"; do wait_for "$work/$out.out" "$line" "${seen[$out]}"; done
+  done
+  for out in "$@"; do
+    cpu_per_change[$out]=$(( ($(cpu_ns "${pid_of[$out]}") - before[$out]) / volumes ))
+  done
 }
 
 wait_for "$work/watch.out" '"Ready"'
 echo "load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
-cpu_per_volume_change
-early=$cpu_per_change
+pid_of[watch]=$watcher
+cpu_per_volume_change watch
+early=${cpu_per_change[watch]}
 
 echo "VmRSS of the watch over $cycles load/unload cycles (KiB):"
 printf '  %6d cycles %7d\n' 0 "$(rss_kib)"
@@ -112,9 +133,14 @@ done
 told=$(grep -Ec '"Removed".*"ID" ?: ?"churn[0-9]+"' "$work/watch.out" || true)
 echo "  Removed lines of the churned sinks: $told of $cycles"
 
-cpu_per_volume_change
-late=$cpu_per_change
-echo "CPU of the watch per volume change, $volumes changes: early $((early / 1000)) us, late $((late / 1000)) us"
+env "${env_words[@]}" "$program" watch > >("$churn" stamp >"$work/fresh.out") &
+fresh=$!
+pid_of[fresh]=$fresh
+wait_for "$work/fresh.out" '"Ready"'
+cpu_per_volume_change watch fresh
+echo "CPU per volume change, $volumes changes (load: $(cut -d' ' -f1-3 /proc/loadavg)):"
+echo "  the watch: early $((early / 1000)) us, late $((${cpu_per_change[watch]} / 1000)) us;" \
+     "a fresh watch beside it, late: $((${cpu_per_change[fresh]} / 1000)) us"
 
 ask burst "$burst" burst
 loaded_at="${reply##* }"
