@@ -4,29 +4,25 @@
 
 #include "text/wide_output.h"
 
-namespace {
-
-// Quotes a value that would otherwise split a column (comma) or a row (line
-// break), or that holds quotes; quotes inside are doubled.
-std::wstring CsvText(std::wstring_view value) {
-    if (value.find_first_of(L"\",\r\n") == std::wstring_view::npos) return std::wstring(value);
-    std::wstring quoted = L"\"";
-    for (wchar_t character : value) {
-        if (character == L'"') quoted += L'"';
-        quoted += character;
-    }
-    quoted += L'"';
-    return quoted;
-}
-
-}  // namespace
-
 void OutputFormatterCSV::WriteWideString(const FieldColumn& field, std::wstring_view value) {
-    cells.push_back(CsvCell{field, CsvText(value)});
+    const std::size_t start = cellText.View().size();
+    // Quotes a value that would otherwise split a column (comma) or a row
+    // (line break), or that holds quotes; quotes inside are doubled.
+    if (value.find_first_of(L"\",\r\n") == std::wstring_view::npos) {
+        cellText.Add(value);
+    } else {
+        cellText.Add(L'"');
+        for (const wchar_t character : value) {
+            if (character == L'"') cellText.Add(L'"');
+            cellText.Add(character);
+        }
+        cellText.Add(L'"');
+    }
+    cells.push_back(CsvCell{field, start, cellText.View().size() - start});
 }
 
 void OutputFormatterCSV::WriteBool(const FieldColumn& field, bool value) {
-    cells.push_back(CsvCell{field, value ? L"1" : L"0"});
+    WriteWideString(field, value ? L"1" : L"0");
 }
 
 void OutputFormatterCSV::EndDevice() {
@@ -35,27 +31,25 @@ void OutputFormatterCSV::EndDevice() {
     if (rowCount == 0) WriteHeader();
     WriteRecord();
     cells.clear();
+    cellText.Clear();
     ++rowCount;
 }
 
 void OutputFormatterCSV::WriteHeader() {
-    std::wstring line;
-    for (const CsvCell& cell : cells) {
-        if (!line.empty()) line += L',';
-        line += cell.field.label;
+    line.Clear();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) line.Add(L',');
+        line.Add(cells[i].field.label);
     }
-    out.Write(line);
-    out.EndLine();
+    out.WriteLine(line.View());
 }
 
 void OutputFormatterCSV::WriteRecord() {
-    std::wstring line;
-    bool first = true;
-    for (const CsvCell& cell : cells) {
-        if (!first) line += L',';
-        first = false;
-        line += cell.text;
+    line.Clear();
+    const std::wstring_view text = cellText.View();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) line.Add(L',');
+        line.Add(text.substr(cells[i].start, cells[i].length));
     }
-    out.Write(line);
-    out.EndLine();
+    out.WriteLine(line.View());
 }

@@ -2,11 +2,12 @@
 // line per record with its columns in their CSV order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "output/output_formatter.h"
+#include "output/wide_text.h"
 
 class OutputFormatterCSV : public OutputFormatter {
 public:
@@ -19,13 +20,17 @@ public:
 private:
     struct CsvCell {
         FieldColumn field;
-        std::wstring text;  // as the line holds it
+        std::size_t start;  // of its text, as the line holds it, in `cellText`
+        std::size_t length;
     };
 
     void WriteHeader();
     void WriteRecord();
 
     WideOutput& out;
-    std::vector<CsvCell> cells;  // of the record being written
+    // Of the record being written; the room is kept for the next records.
+    std::vector<CsvCell> cells;
+    WideText cellText;
+    WideText line;
     std::int32_t rowCount = 0;
 };

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "output/output_formatter.h"
+#include "output/wide_text.h"
 
 class OutputFormatterMultiline : public OutputFormatter {
 public:
@@ -13,10 +13,14 @@ public:
 
     void BeginOutput(bool single) override;
     void BeginDevice() override;
+    void EndDevice() override;
+    void EndOutput() override;
     void WriteWideString(const FieldColumn& field, std::wstring_view value) override;
 
 private:
+    void HandOn();
+
     WideOutput& out;
-    std::wstring line;  // kept, so that its room serves every line
+    WideText lines;  // of the record, not yet handed on
     std::int32_t deviceCount = 0;
 };

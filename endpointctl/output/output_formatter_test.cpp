@@ -93,6 +93,41 @@ TEST(JsonStringValue, IsEscapedWhereverTheCharacterIs) {
     }
 }
 
+// Keeps line ends apart from line breaks written as text, as the Windows
+// console output must (it writes CR LF only for a line end).
+class LineEndsMarked : public WideOutput {
+public:
+    void Write(std::wstring_view piece) override { text += piece; }
+    void EndLine() override { text += L"<end>"; }
+    std::wstring text;
+};
+
+// Two records of each format, the second with a value that holds a line
+// break, a quote and a comma: the same text and line ends as ever.
+TEST(Formatters, KeepLineEndsApartFromLineBreaksInValues) {
+    const struct {
+        OutputFormat format;
+        std::wstring expected;
+    } cases[] = {
+        {Multiline, L"Name                  : a<end><end>Name                  : b\n\"c,<end>"},
+        {JSON, L"[<end>{<end>    \"Name\" : \"a\"<end>},<end>{<end>    \"Name\" : \"b\\n\\\"c,\"<end>}<end>]<end>"},
+        {CSV, L"Name<end>a<end>\"b\n\"\"c,\"<end>"},
+        {Raw, L"a<end>b\n\"c,"},
+    };
+    for (const auto& c : cases) {
+        LineEndsMarked out;
+        auto formatter = CreateOutputFormatter(c.format, out);
+        formatter->BeginOutput(false);
+        for (const wchar_t* value : {L"a", L"b\n\"c,"}) {
+            formatter->BeginDevice();
+            formatter->WriteWideString(kColumn, value);
+            formatter->EndDevice();
+        }
+        formatter->EndOutput();
+        EXPECT_EQ(out.text, c.expected) << static_cast<int>(c.format);
+    }
+}
+
 TEST(CreateOutputFormatter, GivesNoneForUnknownFormats) {
     CapturedOutput out;
     EXPECT_EQ(CreateOutputFormatter(static_cast<OutputFormat>(4), out), nullptr);
