@@ -1,59 +1,18 @@
 #include "pulse_connection.h"
 
-#include <sys/time.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <pulse/error.h>
 #include <pulse/subscribe.h>
-#include <pulse/timeval.h>
 
 #include "pulse_report.h"
 
 namespace platform::pulse {
 
 namespace {
-
-class LoopLock {
-public:
-    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
-    ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
-    LoopLock(const LoopLock&) = delete;
-    LoopLock& operator=(const LoopLock&) = delete;
-
-private:
-    pa_threaded_mainloop* loop_;
-};
-
-// A time event on the loop that sets a flag and wakes the waiters when
-// `timeout` has passed; freed when it goes. Made and freed with the lock held.
-class Deadline {
-public:
-    Deadline(pa_threaded_mainloop* loop, std::chrono::milliseconds timeout) : loop_(loop) {
-        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-        struct timeval when;
-        pa_gettimeofday(&when);
-        pa_timeval_add(&when, static_cast<pa_usec_t>(timeout.count()) * PA_USEC_PER_MSEC);
-        event_ = api->time_new(api, &when, &Deadline::OnPassed, this);
-    }
-    ~Deadline() {
-        if (event_ != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(event_);
-    }
-    Deadline(const Deadline&) = delete;
-    Deadline& operator=(const Deadline&) = delete;
-
-    bool Made() const { return event_ != nullptr; }
-    bool Passed() const { return passed_; }
-
-private:
-    static void OnPassed(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
-        auto* deadline = static_cast<Deadline*>(self);
-        deadline->passed_ = true;
-        pa_threaded_mainloop_signal(deadline->loop_, 0);
-    }
-
-    pa_threaded_mainloop* loop_;
-    pa_time_event* event_ = nullptr;
-    bool passed_ = false;
-};
 
 std::string Late(std::chrono::milliseconds timeout) {
     return "the audio server did not answer within " + std::to_string(timeout.count()) + " ms";
@@ -75,7 +34,7 @@ void Request::OnOperationState(pa_operation* operation, void* self) {
     if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) return;
     auto* request = static_cast<Request*>(self);
     --request->pending_;
-    pa_threaded_mainloop_signal(request->loop_, 0);
+    request->ended_.notify_all();
 }
 
 void Request::Fail(std::string message) {
@@ -90,31 +49,36 @@ Connection::Connection(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
 Connection::~Connection() {
     if (loop_ == nullptr) return;
-    {
-        LoopLock lock(loop_);
-        if (context_ != nullptr) {
-            pa_context_set_state_callback(context_, nullptr, nullptr);
-            pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-            pa_context_disconnect(context_);
-            pa_context_unref(context_);
+    if (thread_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            pa_mainloop_wakeup(loop_);
         }
+        thread_.join();
     }
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
+    if (context_ != nullptr) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+    }
+    pa_mainloop_free(loop_);
 }
 
 bool Connection::Connect(std::string& error) {
-    loop_ = pa_threaded_mainloop_new();
-    if (loop_ == nullptr || pa_threaded_mainloop_start(loop_) < 0) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    loop_ = pa_mainloop_new();
+    if (loop_ == nullptr) {
         error = "cannot create a main loop for the audio server connection";
         broken_ = true;
         return false;
     }
-    LoopLock lock(loop_);
+    pa_mainloop_set_poll_func(loop_, &Connection::Poll, this);
     // One deadline for connecting, however long the server takes to answer.
-    const Deadline deadline(loop_, timeout_);
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "endpointctl");
-    if (context_ == nullptr || !deadline.Made()) {
+    const Clock::time_point deadline = Clock::now() + timeout_;
+    context_ = pa_context_new(pa_mainloop_get_api(loop_), "endpointctl");
+    if (context_ == nullptr) {
         error = "cannot create an audio server connection";
         broken_ = true;
         return false;
@@ -127,7 +91,7 @@ bool Connection::Connect(std::string& error) {
         broken_ = true;
         return false;
     }
-    while (!ready_ && !broken_ && !deadline.Passed()) pa_threaded_mainloop_wait(loop_);
+    while (!ready_ && !broken_ && Clock::now() < deadline) Wait(lock, deadline);
     if (!ready_ && !broken_) Break(Late(timeout_));
     refused_ = !ready_ && pa_context_errno(context_) == PA_ERR_CONNECTIONREFUSED;
     if (broken_) {
@@ -139,34 +103,70 @@ bool Connection::Connect(std::string& error) {
 
 bool Connection::Broken() {
     if (loop_ == nullptr) return true;
-    LoopLock lock(loop_);
+    std::lock_guard<std::mutex> lock(mutex_);
     return broken_;
 }
 
 bool Connection::Ask(const std::function<void(Request&)>& send, std::string& error) {
-    LoopLock lock(loop_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (broken_) {
         error = failure_;
         return false;
     }
-    Request request(context_, loop_);
+    Request request(context_, changed_);
     send(request);
-    {
-        const Deadline deadline(loop_, timeout_);
-        while (request.pending_ > 0 && !broken_ && !deadline.Passed()) pa_threaded_mainloop_wait(loop_);
-        // Answers still owed would reach a request that is gone: ending the
-        // connection drops them, and one that broke has dropped them already.
-        if (request.pending_ > 0 && !broken_) Break(Late(timeout_));
-    }
+    const Clock::time_point deadline = Clock::now() + timeout_;
+    while (request.pending_ > 0 && !broken_ && Clock::now() < deadline) Wait(lock, deadline);
+    // Answers still owed would reach a request that is gone: ending the
+    // connection drops them, and one that broke has dropped them already.
+    if (request.pending_ > 0 && !broken_) Break(Late(timeout_));
     if (broken_) request.Fail(failure_);
     if (!request.failed_) return true;
     error = request.error_;
     return false;
 }
 
+void Connection::Wait(std::unique_lock<std::mutex>& lock, Clock::time_point deadline) {
+    if (thread_.joinable()) {
+        // What was sent is written by the loop's thread, asleep in poll().
+        pa_mainloop_wakeup(loop_);
+        changed_.wait_until(lock, deadline);
+        return;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+    if (pa_mainloop_prepare(loop_, static_cast<int>(std::max<std::int64_t>(left.count(), 0))) < 0 ||
+        pa_mainloop_poll(loop_) < 0 || pa_mainloop_dispatch(loop_) < 0)
+        Break("the audio server connection's main loop failed");
+}
+
 void Connection::SetListener(Listener* listener) {
-    LoopLock lock(loop_);
+    std::lock_guard<std::mutex> lock(mutex_);
     listener_ = listener;
+    if (listener != nullptr && !thread_.joinable() && !broken_) thread_ = std::thread([this] { Run(); });
+}
+
+void Connection::Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    loopThread_ = std::this_thread::get_id();
+    while (!stopping_) {
+        if (pa_mainloop_iterate(loop_, 1, nullptr) < 0) {
+            Break("the audio server connection's main loop failed");
+            return;
+        }
+    }
+}
+
+// The loop's own thread lets go of the lock while it waits, so that others
+// may ask; an asker that runs the loop itself keeps it.
+int Connection::Poll(struct pollfd* descriptors, unsigned long count, int timeout, void* self) {
+    auto* connection = static_cast<Connection*>(self);
+    const bool own = std::this_thread::get_id() == connection->loopThread_;
+    if (own) connection->mutex_.unlock();
+    const int result = ::poll(descriptors, count, timeout);
+    const int saved = errno;
+    if (own) connection->mutex_.lock();
+    errno = saved;
+    return result;
 }
 
 void Connection::Break(std::string reason) {
@@ -176,7 +176,7 @@ void Connection::Break(std::string reason) {
     // Cancels every operation still owed an answer, without calling its callback.
     pa_context_set_state_callback(context_, nullptr, nullptr);
     pa_context_disconnect(context_);
-    pa_threaded_mainloop_signal(loop_, 0);
+    changed_.notify_all();
     if (listener_ != nullptr) listener_->OnConnectionLost();
 }
 
@@ -185,7 +185,7 @@ void Connection::OnStateChange(pa_context* context, void* self) {
     switch (pa_context_get_state(context)) {
         case PA_CONTEXT_READY:
             connection->ready_ = true;
-            pa_threaded_mainloop_signal(connection->loop_, 0);
+            connection->changed_.notify_all();
             break;
         case PA_CONTEXT_FAILED:
         case PA_CONTEXT_TERMINATED:
