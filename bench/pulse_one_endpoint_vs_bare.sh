@@ -4,6 +4,9 @@
 # 200 null sinks (8 and 400 endpoints), paired in ten rounds that take turns:
 #
 #   volume --id X --set 40                       sink list, set, read back       Goal: ratio <= 1.3
+#                                                (the command lists both flows, as `get` does,
+#                                                so that an index means the same; with
+#                                                --flow Render it lists the sinks only)
 #   setdefault --id X --flow Render              sink list, set default, server info   <= 1.3
 #   get --default --flow Render --fields Name --format Raw
 #                                                server info, the default sink         <= 1.3
@@ -50,6 +53,7 @@ loaded=0
 
 commands=(
   "volume --id bench_sink_1 --set 40|$work/bare_one volume bench_sink_1"
+  "volume --id bench_sink_1 --flow Render --set 40|$work/bare_one volume bench_sink_1"
   "setdefault --id bench_sink_1 --flow Render|$work/bare_one setdefault bench_sink_1"
   "get --default --flow Render --fields Name --format Raw|$work/bare_one default"
   "get --default --flow Render --fields Name --format Raw|$work/bare_one default-listed"
