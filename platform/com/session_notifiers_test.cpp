@@ -8,29 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "com_test_support.h"
 #include "core_audio/identifiers.h"
 #include "objects.h"
 
 namespace platform {
 namespace {
 
-// A backend that is never read: the notifiers are given the sessions.
-struct UnreadSystem final : AudioSystem {
-    HRESULT ReadEndpoints(EDataFlow, Snapshot&) override { return E_NOTIMPL; }
-    HRESULT SetDefaultEndpoint(std::wstring_view, ERole) override { return E_NOTIMPL; }
-    HRESULT SetEndpointVisibility(std::wstring_view, bool) override { return E_NOTIMPL; }
-};
+using com_test::Counted;
+using com_test::EndpointOf;
+using com_test::TestSystem;
 
-// Counts its references (Release never deletes) and writes down what it is told.
+// Counts its references and writes down what it is told.
 template <class I>
-struct Recorder : I {
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
-    ULONG STDMETHODCALLTYPE Release() override { return --references; }
-    ULONG references = 1;
+struct Recorder : Counted<I> {
     std::vector<std::wstring> told;
 };
 
@@ -93,10 +84,11 @@ AudioSession Playing(const wchar_t* id, const wchar_t* endpoint, EDataFlow flow 
     return session;
 }
 
+// Over a backend that does nothing asked of it: the notifiers are given the sessions.
 DeviceRef Speakers() {
-    Endpoint endpoint;
-    endpoint.id = L"speakers";
-    return DeviceRef::Alone(Session{std::make_shared<UnreadSystem>()}, endpoint);
+    auto system = std::make_shared<TestSystem>();
+    system->readResult = system->changeResult = system->subscribeResult = E_NOTIMPL;
+    return DeviceRef::Alone(Session{system}, EndpointOf(L"speakers"));
 }
 
 // Sessions that appear on the endpoint are told as created: started there or

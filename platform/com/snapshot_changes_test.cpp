@@ -8,24 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "com_test_support.h"
+
 namespace platform {
 namespace {
 
-Endpoint Make(const wchar_t* id, EDataFlow flow, DWORD state) {
-    Endpoint endpoint;
-    endpoint.id = id;
-    endpoint.flow = flow;
-    endpoint.state = state;
-    return endpoint;
-}
+using com_test::EndpointOf;
 
 Snapshot Sample() {
     Snapshot snapshot;
-    for (const wchar_t* id : {L"a", L"b", L"c"}) {
-        Endpoint endpoint;
-        endpoint.id = id;
-        snapshot.endpoints.push_back(endpoint);
-    }
+    for (const wchar_t* id : {L"a", L"b", L"c"}) snapshot.endpoints.push_back(EndpointOf(id));
     snapshot.endpoints[2].flow = eCapture;
     snapshot.defaults[eRender].fill(0);
     snapshot.defaults[eCapture].fill(2);
@@ -79,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"order_only", Reorder, ""},
         Case{"added_first_in_order_of_after",
              [](Snapshot& s) {
-                 s.endpoints.insert(s.endpoints.begin(), Make(L"z", eRender, 1));
-                 s.endpoints.push_back(Make(L"y", eCapture, 8));
+                 s.endpoints.insert(s.endpoints.begin(), EndpointOf(L"z", eRender, 1));
+                 s.endpoints.push_back(EndpointOf(L"y", eCapture, 8));
                  s.defaults[eRender].fill(1);
                  s.defaults[eCapture].fill(3);
              },
@@ -103,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
              "b=2 a~25 c~100m "},
         Case{"new_endpoint_level_is_no_volume_change",
              [](Snapshot& s) {
-                 Endpoint quiet = Make(L"z", eRender, 1);
+                 Endpoint quiet = EndpointOf(L"z", eRender, 1);
                  quiet.level = 0.5f;
                  s.endpoints.push_back(quiet);
              },
