@@ -70,6 +70,32 @@ TEST_F(ComStandIn, ObjectsReadTheSnapshot) {
     EXPECT_EQ(enumerator->GetDefaultAudioEndpoint(eCapture, eConsole, &none), kNotFound);
 }
 
+// A property store keeps its device: it still reads once the caller has let
+// the device go, and it answers only for itself.
+TEST_F(ComStandIn, PropertyStoreOutlivesItsDevice) {
+    Ref<IMMDeviceEnumerator> enumerator;
+    ASSERT_EQ(CoCreateInstance(CoreAudio::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL,
+                               CoreAudio::kIidMMDeviceEnumerator, enumerator.Put()),
+              S_OK);
+    Ref<IPropertyStore> store;
+    {
+        Ref<IMMDevice> device;
+        ASSERT_EQ(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, &device.p), S_OK);
+        ASSERT_EQ(device->OpenPropertyStore(STGM_READ, &store.p), S_OK);
+    }
+    Ref<IUnknown> unknown;
+    ASSERT_EQ(store->QueryInterface(CoreAudio::kIidUnknown, unknown.Put()), S_OK);
+    EXPECT_EQ(static_cast<void*>(unknown.p), static_cast<void*>(store.p));
+    void* device = reinterpret_cast<void*>(1);
+    EXPECT_EQ(store->QueryInterface(CoreAudio::kIidMMDevice, &device), E_NOINTERFACE);
+    EXPECT_EQ(device, nullptr);
+    PROPVARIANT value{};
+    ASSERT_EQ(store->GetValue(CoreAudio::kPkeyFriendlyName, &value), S_OK);
+    ASSERT_EQ(value.vt, VT_LPWSTR);
+    EXPECT_STREQ(value.pwszVal, L"Speakers");
+    PropVariantClear(&value);
+}
+
 // The argument checks of the enumeration objects, written once here for every
 // backend: each refused call leaves its out-parameter null.
 TEST_F(ComStandIn, EnumerationRefusesBadArguments) {

@@ -9,7 +9,7 @@ namespace {
 
 class Device final : public ComObject<IMMDevice, IMMEndpoint> {
 public:
-    explicit Device(DeviceRef device) : device_(std::move(device)) {
+    explicit Device(DeviceRef device) : device_(std::move(device)), store_(*this) {
         Expose(CoreAudio::kIidMMDevice, static_cast<IMMDevice*>(this));
         Expose(CoreAudio::kIidMMEndpoint, static_cast<IMMEndpoint*>(this));
     }
@@ -52,10 +52,9 @@ public:
         // Endpoints are read here, never written through a store.
         if (access != STGM_READ) return E_INVALIDARG;
         if (const auto fault = device_.Fault("IMMDevice::OpenPropertyStore")) return Injected(*fault);
-        return Guarded([&] {
-            *store = NewPropertyStore(device_);
-            return S_OK;
-        });
+        store_.AddRef();
+        *store = &store_;
+        return S_OK;
     }
 
     HRESULT STDMETHODCALLTYPE GetId(LPWSTR* id) override {
@@ -81,7 +80,35 @@ public:
     }
 
 private:
+    // The device's property store, held inside it and sharing its
+    // references, so that opening a store allocates nothing: one is opened
+    // for every device a listing reads.
+    class Store final : public IPropertyStore {
+    public:
+        explicit Store(Device& owner) : owner_(owner) {}
+        Store(const Store&) = delete;
+        Store& operator=(const Store&) = delete;
+
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+            if (object == nullptr) return E_POINTER;
+            *object = nullptr;
+            if (iid != kIidUnknown && iid != CoreAudio::kIidPropertyStore) return E_NOINTERFACE;
+            *object = static_cast<IPropertyStore*>(this);
+            AddRef();
+            return S_OK;
+        }
+        ULONG STDMETHODCALLTYPE AddRef() override { return owner_.AddRef(); }
+        ULONG STDMETHODCALLTYPE Release() override { return owner_.Release(); }
+        HRESULT STDMETHODCALLTYPE GetValue(REFPROPERTYKEY key, PROPVARIANT* value) override {
+            return ReadPropertyValue(owner_.device_, key, value);
+        }
+
+    private:
+        Device& owner_;
+    };
+
     DeviceRef device_;
+    Store store_;
 };
 
 }  // namespace

@@ -56,7 +56,8 @@ struct DeviceRef {
 IMMDevice* NewDevice(DeviceRef device);
 // What IMMDevice::Activate hands out for IAudioEndpointVolume.
 CoreAudio::IAudioEndpointVolume* NewEndpointVolume(DeviceRef device);
-IPropertyStore* NewPropertyStore(DeviceRef device);
+// IPropertyStore::GetValue of `device`.
+HRESULT ReadPropertyValue(const DeviceRef& device, REFPROPERTYKEY key, PROPVARIANT* value);
 // What IMMDevice::Activate hands out for IAudioSessionManager2.
 CoreAudio::IAudioSessionManager2* NewSessionManager(DeviceRef device);
 

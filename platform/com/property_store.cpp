@@ -1,54 +1,38 @@
-// IPropertyStore of one endpoint: the snapshot's values by key.
+// IPropertyStore::GetValue of one endpoint: the snapshot's values by key.
 #include "com_object.h"
 #include "core_audio/identifiers.h"
 #include "objects.h"
 
 namespace platform {
 
-namespace {
-
-class PropertyStore final : public ComObject<IPropertyStore> {
-public:
-    explicit PropertyStore(DeviceRef device) : device_(std::move(device)) {
-        Expose(CoreAudio::kIidPropertyStore, static_cast<IPropertyStore*>(this));
-    }
-
-    HRESULT STDMETHODCALLTYPE GetValue(REFPROPERTYKEY key, PROPVARIANT* value) override {
-        if (value == nullptr) return E_POINTER;
-        value->vt = VT_EMPTY;
-        value->pwszVal = nullptr;
-        CallSite site = device_.Site("IPropertyStore::GetValue");
-        site.key = &key;
-        if (const auto fault = device_.session.Fault(site)) {
-            if (!fault->returnsNull) return fault->hr;
-            value->vt = VT_LPWSTR;  // a text value without text
-            return S_OK;
-        }
-        // A key the endpoint does not have reads as empty, as on Windows.
-        const PropertyValue* property = device_.Get().Find(key);
-        if (property == nullptr) return S_OK;
-        switch (property->kind) {
-        case PropertyValue::Kind::Text:
-            value->pwszVal = CoTaskStringCopy(property->text);
-            if (value->pwszVal == nullptr) return E_OUTOFMEMORY;
-            value->vt = VT_LPWSTR;
-            break;
-        case PropertyValue::Kind::Number:
-            value->vt = VT_UI4;
-            value->ulVal = property->number;
-            break;
-        case PropertyValue::Kind::Empty:
-            break;
-        }
+HRESULT ReadPropertyValue(const DeviceRef& device, REFPROPERTYKEY key, PROPVARIANT* value) {
+    if (value == nullptr) return E_POINTER;
+    value->vt = VT_EMPTY;
+    value->pwszVal = nullptr;
+    CallSite site = device.Site("IPropertyStore::GetValue");
+    site.key = &key;
+    if (const auto fault = device.session.Fault(site)) {
+        if (!fault->returnsNull) return fault->hr;
+        value->vt = VT_LPWSTR;  // a text value without text
         return S_OK;
     }
-
-private:
-    DeviceRef device_;
-};
-
-}  // namespace
-
-IPropertyStore* NewPropertyStore(DeviceRef device) { return new PropertyStore(std::move(device)); }
+    // A key the endpoint does not have reads as empty, as on Windows.
+    const PropertyValue* property = device.Get().Find(key);
+    if (property == nullptr) return S_OK;
+    switch (property->kind) {
+    case PropertyValue::Kind::Text:
+        value->pwszVal = CoTaskStringCopy(property->text);
+        if (value->pwszVal == nullptr) return E_OUTOFMEMORY;
+        value->vt = VT_LPWSTR;
+        break;
+    case PropertyValue::Kind::Number:
+        value->vt = VT_UI4;
+        value->ulVal = property->number;
+        break;
+    case PropertyValue::Kind::Empty:
+        break;
+    }
+    return S_OK;
+}
 
 }  // namespace platform
