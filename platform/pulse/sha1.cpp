@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::pulse {
 
 namespace {
@@ -12,6 +16,31 @@ constexpr std::uint32_t RotateLeft(std::uint32_t value, int bits) { return (valu
 std::uint32_t ReadBigEndian(const std::uint8_t* bytes) {
     return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
            std::uint32_t{bytes[3]};
+}
+
+#if defined(__SSE2__)
+inline __m128i RotateLeftOne(__m128i words) { return _mm_or_si128(_mm_slli_epi32(words, 1), _mm_srli_epi32(words, 31)); }
+#endif
+
+// Words 16 to 79 of the schedule from the block's sixteen.
+inline void Expand(std::uint32_t* w) {
+#if defined(__SSE2__)
+    // Four words at a time. The last of each four takes the first of the
+    // same four, not yet made: it is made without it and then given its
+    // part, as rotation distributes over exclusive or.
+    const auto at = [w](int t) { return reinterpret_cast<__m128i*>(w + t); };
+    for (int t = 16; t < 80; t += 4) {
+        const __m128i back3 = _mm_srli_si128(_mm_load_si128(at(t - 4)), 4);  // w[t-3..t-1], 0
+        __m128i x = _mm_xor_si128(back3, _mm_load_si128(at(t - 8)));
+        x = _mm_xor_si128(x, _mm_loadu_si128(at(t - 14)));
+        x = _mm_xor_si128(x, _mm_load_si128(at(t - 16)));
+        x = RotateLeftOne(x);
+        x = _mm_xor_si128(x, RotateLeftOne(_mm_slli_si128(x, 12)));
+        _mm_store_si128(at(t), x);
+    }
+#else
+    for (int t = 16; t < 80; ++t) w[t] = RotateLeft(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+#endif
 }
 
 }  // namespace
@@ -38,9 +67,9 @@ inline void Rounds(const std::uint32_t* w, std::uint32_t k, Function f, std::uin
 }
 
 void Sha1::Compress(const std::uint8_t* block) {
-    std::uint32_t w[80];
+    alignas(16) std::uint32_t w[80];
     for (int i = 0; i < 16; ++i) w[i] = ReadBigEndian(block + 4 * i);
-    for (int t = 16; t < 80; ++t) w[t] = RotateLeft(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+    Expand(w);
     std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3], e = state_[4];
     const auto choose = [](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return z ^ (x & (y ^ z)); };
     const auto parity = [](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; };
