@@ -64,8 +64,22 @@ private:
             std::memcpy(page_, content.data(), content.size());
             return;
         }
-        std::uint64_t word = 0;
-        std::memcpy(&word, content.data(), content.size());
+        // Copied a byte at a time into a word of zeros: a copy of variable
+        // length would be a library call at every checkpoint.
+        char bytes[sizeof(std::uint64_t)] = {};
+        switch (content.size()) {
+        case 8: bytes[7] = content[7]; [[fallthrough]];
+        case 7: bytes[6] = content[6]; [[fallthrough]];
+        case 6: bytes[5] = content[5]; [[fallthrough]];
+        case 5: bytes[4] = content[4]; [[fallthrough]];
+        case 4: bytes[3] = content[3]; [[fallthrough]];
+        case 3: bytes[2] = content[2]; [[fallthrough]];
+        case 2: bytes[1] = content[1]; [[fallthrough]];
+        case 1: bytes[0] = content[0]; [[fallthrough]];
+        default: break;
+        }
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
         __atomic_store_n(reinterpret_cast<std::uint64_t*>(page_), word, __ATOMIC_RELAXED);
     }
 

@@ -35,6 +35,7 @@ public:
             if (FAILED(hr)) return hr;
             std::vector<std::size_t> chosen;
             const auto& endpoints = listing->endpoints;
+            chosen.reserve(endpoints.size());
             for (std::size_t i = 0; i < endpoints.size(); ++i) {
                 if ((flow == eAll || endpoints[i].flow == flow) && (endpoints[i].ReportedState() & stateMask) != 0)
                     chosen.push_back(i);
