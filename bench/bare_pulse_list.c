@@ -5,9 +5,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <pulse/pulseaudio.h>
+#include "bare_pulse_run.h"
 
-static pa_mainloop *loop;
 static int pending;
 
 static void done_one(void) {
@@ -41,33 +40,11 @@ static void on_source(pa_context *context, const pa_source_info *info, int eol, 
     printf("%s\t%s\n", info->name, info->description);
 }
 
-static void on_state(pa_context *context, void *data) {
-    (void)data;
-    switch (pa_context_get_state(context)) {
-    case PA_CONTEXT_READY:
-        pending = 3;
-        pa_operation_unref(pa_context_get_server_info(context, on_server, NULL));
-        pa_operation_unref(pa_context_get_sink_info_list(context, on_sink, NULL));
-        pa_operation_unref(pa_context_get_source_info_list(context, on_source, NULL));
-        break;
-    case PA_CONTEXT_FAILED:
-    case PA_CONTEXT_TERMINATED:
-        pa_mainloop_quit(loop, 1);
-        break;
-    default:
-        break;
-    }
+static void on_ready(pa_context *context) {
+    pending = 3;
+    pa_operation_unref(pa_context_get_server_info(context, on_server, NULL));
+    pa_operation_unref(pa_context_get_sink_info_list(context, on_sink, NULL));
+    pa_operation_unref(pa_context_get_source_info_list(context, on_source, NULL));
 }
 
-int main(void) {
-    loop = pa_mainloop_new();
-    pa_context *context = pa_context_new(pa_mainloop_get_api(loop), "bare-pulse-list");
-    pa_context_set_state_callback(context, on_state, NULL);
-    if (pa_context_connect(context, NULL, PA_CONTEXT_NOAUTOSPAWN, NULL) < 0) return 1;
-    int status = 1;
-    pa_mainloop_run(loop, &status);
-    pa_context_disconnect(context);
-    pa_context_unref(context);
-    pa_mainloop_free(loop);
-    return status;
-}
+int main(void) { return bare_pulse_run("bare-pulse-list", on_ready); }

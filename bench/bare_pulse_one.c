@@ -12,9 +12,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <pulse/pulseaudio.h>
+#include "bare_pulse_run.h"
 
-static pa_mainloop *loop;
 static const char *mode;
 static const char *target;
 static pa_cvolume found_volume;
@@ -90,33 +89,11 @@ static void step(pa_context *context, int number) {
     }
 }
 
-static void on_state(pa_context *context, void *data) {
-    (void)data;
-    switch (pa_context_get_state(context)) {
-    case PA_CONTEXT_READY:
-        step(context, 0);
-        break;
-    case PA_CONTEXT_FAILED:
-    case PA_CONTEXT_TERMINATED:
-        pa_mainloop_quit(loop, 1);
-        break;
-    default:
-        break;
-    }
-}
+static void on_ready(pa_context *context) { step(context, 0); }
 
 int main(int argc, char **argv) {
     if (argc < 2) return 2;
     mode = argv[1];
     target = argc > 2 ? argv[2] : "";
-    loop = pa_mainloop_new();
-    pa_context *context = pa_context_new(pa_mainloop_get_api(loop), "bare-pulse-one");
-    pa_context_set_state_callback(context, on_state, NULL);
-    if (pa_context_connect(context, NULL, PA_CONTEXT_NOAUTOSPAWN, NULL) < 0) return 1;
-    int status = 1;
-    pa_mainloop_run(loop, &status);
-    pa_context_disconnect(context);
-    pa_context_unref(context);
-    pa_mainloop_free(loop);
-    return status;
+    return bare_pulse_run("bare-pulse-one", on_ready);
 }

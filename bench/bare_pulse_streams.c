@@ -6,14 +6,13 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <pulse/pulseaudio.h>
+#include "bare_pulse_run.h"
 
 #define MAX_ENDPOINTS 4096
 
 static const char* sink_names[MAX_ENDPOINTS];
 static const char* source_names[MAX_ENDPOINTS];
 static int pending = 4;
-static pa_mainloop* loop;
 
 struct stream {
     int playing;
@@ -68,32 +67,15 @@ static void on_source_output(pa_context* c, const pa_source_output_info* i, int 
     if (eol) done(); else add_stream(0, i->index, i->source, i->proplist, &i->volume, i->mute);
 }
 
-static void on_state(pa_context* c, void* u) {
-    (void)u;
-    switch (pa_context_get_state(c)) {
-        case PA_CONTEXT_READY:
-            pa_operation_unref(pa_context_get_sink_info_list(c, on_sink, NULL));
-            pa_operation_unref(pa_context_get_source_info_list(c, on_source, NULL));
-            pa_operation_unref(pa_context_get_sink_input_info_list(c, on_sink_input, NULL));
-            pa_operation_unref(pa_context_get_source_output_info_list(c, on_source_output, NULL));
-            break;
-        case PA_CONTEXT_FAILED:
-        case PA_CONTEXT_TERMINATED:
-            pa_mainloop_quit(loop, 1);
-            break;
-        default:
-            break;
-    }
+static void on_ready(pa_context* c) {
+    pa_operation_unref(pa_context_get_sink_info_list(c, on_sink, NULL));
+    pa_operation_unref(pa_context_get_source_info_list(c, on_source, NULL));
+    pa_operation_unref(pa_context_get_sink_input_info_list(c, on_sink_input, NULL));
+    pa_operation_unref(pa_context_get_source_output_info_list(c, on_source_output, NULL));
 }
 
 int main(void) {
-    loop = pa_mainloop_new();
-    pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "bare");
-    pa_context_set_state_callback(context, on_state, NULL);
-    if (pa_context_connect(context, NULL, PA_CONTEXT_NOAUTOSPAWN, NULL) < 0) return 1;
-    int status = 1;
-    pa_mainloop_run(loop, &status);
-    if (status != 0) return 1;
+    if (bare_pulse_run("bare", on_ready) != 0) return 1;
     for (int i = 0; i < stream_count; ++i) {
         const struct stream* s = &streams[i];
         const char* endpoint = s->endpoint < MAX_ENDPOINTS ? (s->playing ? sink_names : source_names)[s->endpoint] : "";

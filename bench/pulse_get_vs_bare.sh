@@ -14,30 +14,18 @@
 # Printed: each median and endpointctl's ratio to each.
 # Usage: bench/pulse_get_vs_bare.sh [BUILD_DIR] [RUNS] [SINKS]  (default ./build, 100, 200)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-# shellcheck source=bench/rounds.sh
-source "$root/bench/rounds.sh"
-build="$(realpath -m "${1:-$root/build}")"
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
+bench_program "${1:-$root/build}"
 runs="${2:-100}"
 sinks="${3:-200}"
-program="$build/endpointctl/endpointctl"
-[[ -x "$program" ]] || { echo "bench: $program not found; build it first (scripts/build.sh)" >&2; exit 1; }
-for tool in hyperfine pactl jq cc pkg-config cmake; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
-done
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/pulse-bench.XXXXXX")"
+bench_need hyperfine pactl jq cc pkg-config cmake
+bench_work pulse-bench
 server="$work/server"
-cleanup() {
-  "$root/scripts/pulse-test-server.sh" stop "$server" || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 echo "bench: building the bare program and the no-trace endpointctl" >&2
 bare="$work/bare_pulse_list"
-# shellcheck disable=SC2046
-cc -O2 -o "$bare" "$root/bench/bare_pulse_list.c" $(pkg-config --cflags --libs libpulse)
+bench_pulse_cc "$bare" bare_pulse_list.c
 no_trace_build="$build-no-trace"
 build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")"
 cmake -S "$root" -B "$no_trace_build" -G Ninja -DCMAKE_BUILD_TYPE="${build_type:-RelWithDebInfo}" \
@@ -45,9 +33,7 @@ cmake -S "$root" -B "$no_trace_build" -G Ninja -DCMAKE_BUILD_TYPE="${build_type:
 cmake --build "$no_trace_build" --parallel "$(nproc)" --target endpointctl >/dev/null
 no_trace="$no_trace_build/endpointctl/endpointctl"
 
-address="$("$root/scripts/pulse-test-server.sh" start "$server")"
-env_words=("PULSE_SERVER=${address#PULSE_SERVER=}" "PULSE_CLIENTCONFIG=$server/client.conf"
-           "PULSE_RUNTIME_PATH=$server/runtime" "TMPDIR=$work")
+bench_server "$server"
 for ((i = 0; i < sinks; i++)); do
   env "${env_words[@]}" pactl load-module module-null-sink "sink_name=bench_sink_$i" \
     "sink_properties=\"device.description='Bench sink $i'\"" >/dev/null
@@ -65,7 +51,6 @@ hyperfine_rounds "$work/times.json" 10 "$runs" 2 \
   --command-name pactl "$prefix pactl -f json list sinks" \
   --command-name no-trace "$prefix $no_trace get --format JSON"
 
-median() { jq -r --arg name "$1" '.results[] | select(.command == $name) | .median' "$work/times.json"; }
 ours="$(median endpointctl)"
 echo
 echo "$((2 * sinks)) endpoints ($sinks null sinks), medians of $runs runs:"

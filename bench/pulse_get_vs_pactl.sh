@@ -9,40 +9,24 @@
 #
 # Usage: bench/pulse_get_vs_pactl.sh [BUILD_DIR] [RUNS]   (default ./build, 100)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
+bench_program "${1:-$root/build}"
 runs="${2:-100}"
-program="$build/endpointctl/endpointctl"
-[[ -x "$program" ]] || { echo "bench: $program not found; build it first" >&2; exit 1; }
-for tool in hyperfine pactl jq; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
-done
+bench_need hyperfine pactl jq
+bench_work pulse-bench
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/pulse-bench.XXXXXX")"
-servers=()
-cleanup() {
-  for dir in "${servers[@]}"; do "$root/scripts/pulse-test-server.sh" stop "$dir" || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Starts a server with `count` endpoints; prints the env words for it.
+# Starts a server with `count` endpoints; sets SERVER_ENV, the env words for it.
 start_server() {
-  local count="$1" dir="$work/server-$1"
-  servers+=("$dir")
-  local address
-  address="$("$root/scripts/pulse-test-server.sh" start "$dir")"
-  local env=("PULSE_SERVER=${address#PULSE_SERVER=}" "PULSE_CLIENTCONFIG=$dir/client.conf"
-             "PULSE_RUNTIME_PATH=$dir/runtime")
-  local i
+  local count="$1" i listed
+  bench_server "$work/server-$1"
   for ((i = 0; i < count / 2; i++)); do
-    env "${env[@]}" pactl load-module module-null-sink "sink_name=bench_sink_$i" \
+    env "${env_words[@]}" pactl load-module module-null-sink "sink_name=bench_sink_$i" \
       "sink_properties=\"device.description='Bench sink $i'\"" >/dev/null
   done
-  local listed
-  listed="$(env "${env[@]}" "$program" get --format JSON | jq length)"
+  listed="$(env "${env_words[@]}" "$program" get --format JSON | jq length)"
   [[ "$listed" == "$count" ]] || { echo "bench: server lists $listed endpoints, not $count" >&2; exit 1; }
-  SERVER_ENV="${env[*]}"
+  SERVER_ENV="${env_words[*]}"
 }
 
 start_server 8
@@ -57,7 +41,6 @@ hyperfine -N --warmup 10 --runs "$runs" --export-json "$work/times.json" \
   --command-name "endpointctl-200" "env $env200 $program get --format JSON" \
   --command-name "pactl-200" "env $env200 pactl -f json list sinks" >&2
 
-median() { jq -r --arg name "$1" '.results[] | select(.command == $name) | .median' "$work/times.json"; }
 echo
 for count in 8 200; do
   ours="$(median "endpointctl-$count")"

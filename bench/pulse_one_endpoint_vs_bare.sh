@@ -20,34 +20,19 @@
 # load is printed before each size.
 # Usage: bench/pulse_one_endpoint_vs_bare.sh [BUILD_DIR] [RUNS] [SIZES]  (default ./build, 100, "4 200")
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-# shellcheck source=bench/rounds.sh
-source "$root/bench/rounds.sh"
-build="$(realpath -m "${1:-$root/build}")"
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
+bench_program "${1:-$root/build}"
 runs="${2:-100}"
 sizes="${3:-4 200}"
-program="$build/endpointctl/endpointctl"
-[[ -x "$program" ]] || { echo "bench: $program not found; build it first (scripts/build.sh)" >&2; exit 1; }
-for tool in hyperfine pactl jq cc pkg-config strace; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
-done
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/pulse-bench.XXXXXX")"
+bench_need hyperfine pactl jq cc pkg-config strace
+bench_work pulse-bench
 server="$work/server"
-cleanup() {
-  "$root/scripts/pulse-test-server.sh" stop "$server" || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
-# shellcheck disable=SC2046
-cc -O2 -o "$work/bare_one" "$root/bench/bare_pulse_one.c" $(pkg-config --cflags --libs libpulse)
-# shellcheck disable=SC2046
-cc -O2 -o "$work/bare_list" "$root/bench/bare_pulse_list.c" $(pkg-config --cflags --libs libpulse)
+bench_pulse_cc "$work/bare_one" bare_pulse_one.c
+bench_pulse_cc "$work/bare_list" bare_pulse_list.c
 
-address="$("$root/scripts/pulse-test-server.sh" start "$server")"
-env_words=("PULSE_SERVER=${address#PULSE_SERVER=}" "PULSE_CLIENTCONFIG=$server/client.conf"
-           "PULSE_RUNTIME_PATH=$server/runtime" "TMPDIR=$work")
+bench_server "$server"
 prefix="env ${env_words[*]}"
 loaded=0
 
@@ -75,7 +60,6 @@ for sinks in $sizes; do
     connections="$(grep -c "sun_path=\"$server/native\"" "$work/connect.trace")"
     hyperfine_rounds "$work/times.json" 10 "$runs" 2 \
       --command-name ours "$prefix $program $ours" --command-name bare "$prefix $bare"
-    median() { jq -r --arg name "$1" '.results[] | select(.command == $name) | .median' "$work/times.json"; }
     awk -v what="$ours" -v ref="${bare##*/}" -v a="$(median ours)" -v b="$(median bare)" -v c="$connections" 'BEGIN {
       printf "  %-56s %7.2f ms  %-32s %7.2f ms  ratio %.3f  connections %d\n", what, a * 1000, ref, b * 1000, a / b,
              c }'

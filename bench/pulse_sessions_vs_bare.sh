@@ -12,42 +12,25 @@
 # (strace), which must not grow with the streams.
 # Usage: bench/pulse_sessions_vs_bare.sh [BUILD_DIR] [RUNS] [STREAMS]  (default ./build, 100, 200)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-# shellcheck source=bench/rounds.sh
-source "$root/bench/rounds.sh"
-build="$(realpath -m "${1:-$root/build}")"
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
+bench_program "${1:-$root/build}"
 runs="${2:-100}"
 streams="${3:-200}"
-program="$build/endpointctl/endpointctl"
-[[ -x "$program" ]] || { echo "bench: $program not found; build it first (scripts/build.sh)" >&2; exit 1; }
-for tool in hyperfine pactl jq cc pkg-config strace; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
-done
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/pulse-sessions-bench.XXXXXX")"
+bench_need hyperfine pactl jq cc pkg-config strace
+bench_work pulse-sessions-bench
 server="$work/server"
-holder=
-cleanup() {
-  [[ -n $holder ]] && kill "$holder" 2>/dev/null
-  "$root/scripts/pulse-test-server.sh" stop "$server" || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 echo "bench: building the bare program and the stream holder" >&2
 bare="$work/bare_pulse_streams"
-# shellcheck disable=SC2046
-cc -O2 -o "$bare" "$root/bench/bare_pulse_streams.c" $(pkg-config --cflags --libs libpulse)
-# shellcheck disable=SC2046
-cc -O2 -o "$work/many_streams" "$root/bench/many_streams.c" $(pkg-config --cflags --libs libpulse)
+bench_pulse_cc "$bare" bare_pulse_streams.c
+bench_pulse_cc "$work/many_streams" many_streams.c
 
-address="$("$root/scripts/pulse-test-server.sh" start "$server")"
-env_words=("PULSE_SERVER=${address#PULSE_SERVER=}" "PULSE_CLIENTCONFIG=$server/client.conf"
-           "PULSE_RUNTIME_PATH=$server/runtime" "TMPDIR=$work")
+bench_server "$server"
 env "${env_words[@]}" pactl load-module module-null-sink sink_name=bench_sink >/dev/null
 env "${env_words[@]}" pactl set-default-sink bench_sink
 env "${env_words[@]}" "$work/many_streams" "$streams" >"$work/holder.out" &
-holder=$!
+bench_pids+=($!)
 for ((i = 0; i < 100; i++)); do
   grep -q ready "$work/holder.out" 2>/dev/null && break
   sleep 0.1
@@ -68,7 +51,6 @@ hyperfine_rounds "$work/times.json" 10 "$runs" 2 \
   --command-name endpointctl "$prefix $program sessions --format JSON" \
   --command-name bare "$prefix $bare"
 
-median() { jq -r --arg name "$1" '.results[] | select(.command == $name) | .median' "$work/times.json"; }
 echo
 echo "$streams streams on one null sink, medians of $runs runs (load: $(cut -d' ' -f1-3 /proc/loadavg)):"
 awk -v a="$(median endpointctl)" -v b="$(median bare)" 'BEGIN {

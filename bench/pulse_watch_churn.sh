@@ -19,35 +19,21 @@
 # Usage: bench/pulse_watch_churn.sh [BUILD_DIR] [CYCLES] [VOLUMES] [BURST]
 #        (default ./build, 5000, 100, 200)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(realpath -m "${1:-$root/build}")"
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
+bench_program "${1:-$root/build}"
 cycles="${2:-5000}"
 volumes="${3:-100}"
 burst="${4:-200}"
-program="$build/endpointctl/endpointctl"
-[[ -x "$program" ]] || { echo "bench: $program not found; build it first (scripts/build.sh)" >&2; exit 1; }
-for tool in pactl jq cc pkg-config; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
-done
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/pulse-watch-churn.XXXXXX")"
+bench_need pactl jq cc pkg-config
+bench_work pulse-watch-churn
 server="$work/server"
-watcher= fresh= subscriber= CHURN_PID=
-cleanup() {
-  for pid in $watcher $fresh $subscriber $CHURN_PID; do kill "$pid" 2>/dev/null || true; done
-  "$root/scripts/pulse-test-server.sh" stop "$server" || true
-  [[ -n ${KEEP_WORK:-} ]] || rm -rf "$work"
-}
-trap cleanup EXIT
 
 echo "bench: building the churn helper" >&2
 churn="$work/sink_churn"
-# shellcheck disable=SC2046
-cc -O2 -o "$churn" "$root/bench/sink_churn.c" $(pkg-config --cflags --libs libpulse)
+bench_pulse_cc "$churn" sink_churn.c
 
-address="$("$root/scripts/pulse-test-server.sh" start "$server")"
-env_words=("PULSE_SERVER=${address#PULSE_SERVER=}" "PULSE_CLIENTCONFIG=$server/client.conf"
-           "PULSE_RUNTIME_PATH=$server/runtime" "TMPDIR=$work")
+bench_server "$server"
 env "${env_words[@]}" pactl load-module module-null-sink sink_name=steady >/dev/null
 env "${env_words[@]}" pactl set-default-sink steady
 env "${env_words[@]}" pactl set-default-source steady.monitor
@@ -55,9 +41,11 @@ env "${env_words[@]}" pactl set-default-source steady.monitor
 # Each line of the watch after the moment it was read.
 env "${env_words[@]}" "$program" watch > >("$churn" stamp >"$work/watch.out") &
 watcher=$!
+bench_pids+=("$watcher")
 env "${env_words[@]}" stdbuf -oL pactl subscribe 2>/dev/null > >("$churn" stamp >"$work/subscribe.out") &
-subscriber=$!
+bench_pids+=($!)
 coproc CHURN { env "${env_words[@]}" "$churn"; }
+bench_pids+=("$CHURN_PID")
 
 # Waits up to 60 s for more than SEEN lines of FILE that match the extended regex.
 wait_for() {
@@ -135,6 +123,7 @@ echo "  Removed lines of the churned sinks: $told of $cycles"
 
 env "${env_words[@]}" "$program" watch > >("$churn" stamp >"$work/fresh.out") &
 fresh=$!
+bench_pids+=("$fresh")
 pid_of[fresh]=$fresh
 wait_for "$work/fresh.out" '"Ready"'
 cpu_per_volume_change watch fresh

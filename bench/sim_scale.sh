@@ -8,16 +8,13 @@
 #     per endpoint.
 # Usage: bench/sim_scale.sh [BUILD_DIR] [RUNS]   (default ./build, 5)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
+bench_program "${1:-$root/build}" endpointctl-sim
+sim="$program"
 runs="${2:-5}"
-sim="$build/endpointctl/endpointctl-sim"
-[[ -x "$sim" ]] || { echo "bench: no $sim; build it first (scripts/build.sh)" >&2; exit 1; }
-for tool in hyperfine strace jq python3; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
-done
-work="$(mktemp -d "${TMPDIR:-/tmp}/sim-bench.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+bench_need hyperfine strace jq python3
+bench_work sim-bench
 export TMPDIR="$work"
 
 for count in 100 10000 100000; do
