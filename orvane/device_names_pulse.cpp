@@ -116,24 +116,12 @@ private:
 
     static void OnSink(pa_context*, const pa_sink_info* info, int last, void* self) {
         auto* query = static_cast<Query*>(self);
-        if (last < 0) {
-            query->failed_ = true;
-        } else if (last > 0) {
-            query->Done();
-        } else if (info != nullptr) {
-            query->sinks_.push_back(Device(info->name, info->description));
-        }
+        query->Listed(info, last, query->sinks_);
     }
 
     static void OnSource(pa_context*, const pa_source_info* info, int last, void* self) {
         auto* query = static_cast<Query*>(self);
-        if (last < 0) {
-            query->failed_ = true;
-        } else if (last > 0) {
-            query->Done();
-        } else if (info != nullptr) {
-            query->sources_.push_back(Device(info->name, info->description));
-        }
+        query->Listed(info, last, query->sources_);
     }
 
     static void OnDeadline(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
@@ -147,6 +135,18 @@ private:
         std::string name;
         std::string description;
     };
+
+    // One answer of a sink or source list: an entry for `devices`, or its end.
+    template <class Info>
+    void Listed(const Info* info, int last, std::vector<Device>& devices) {
+        if (last < 0) {
+            failed_ = true;
+        } else if (last > 0) {
+            Done();
+        } else if (info != nullptr) {
+            devices.push_back(Device(info->name, info->description));
+        }
+    }
 
     static std::optional<std::string> DescriptionOf(const std::vector<Device>& devices, const std::string& name) {
         if (name.empty()) {

@@ -11,21 +11,12 @@ namespace platform {
 
 namespace {
 
-HRESULT RunResult(const Session& session, std::string_view className) {
-    CallSite site;
-    site.call = "OleRun";
-    site.className = className;
-    const auto fault = session.Fault(site);
-    return fault ? fault->hr : S_OK;
-}
-
-class PolicyConfigVista final : public ComObject<CoreAudio::IPolicyConfigVista, IRunnableObject> {
+// What the two policy classes share: QueryInterface answering their own
+// interface and IRunnableObject, the places before the one method called, and
+// Run answering as OleRun does for the class.
+template <class Policy>
+class PolicyObject : public ComObject<Policy, IRunnableObject> {
 public:
-    explicit PolicyConfigVista(Session session) : session_(std::move(session)) {
-        Expose(CoreAudio::kIidPolicyConfigVista, static_cast<CoreAudio::IPolicyConfigVista*>(this));
-        Expose(kIidRunnableObject, static_cast<IRunnableObject*>(this));
-    }
-
     HRESULT STDMETHODCALLTYPE Unused1() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Unused2() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Unused3() override { return E_NOTIMPL; }
@@ -35,63 +26,73 @@ public:
     HRESULT STDMETHODCALLTYPE Unused7() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Unused8() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Unused9() override { return E_NOTIMPL; }
+
+    HRESULT STDMETHODCALLTYPE Run(void*) override {
+        CallSite site;
+        site.call = "OleRun";
+        site.className = className_;
+        const auto fault = session_.Fault(site);
+        return fault ? fault->hr : S_OK;
+    }
+
+protected:
+    PolicyObject(Session session, const IID& iid, std::string_view className)
+        : session_(std::move(session)), className_(className) {
+        this->Expose(iid, static_cast<Policy*>(this));
+        this->Expose(kIidRunnableObject, static_cast<IRunnableObject*>(this));
+    }
+
+    // The fault hook's answer for `site` on endpoint `endpointId`, or else
+    // `change(system, id)`; `endpointId` is not null.
+    template <class Change>
+    HRESULT ChangeEndpoint(LPCWSTR endpointId, CallSite site, Change change) {
+        return Guarded([&] {
+            const std::wstring id(endpointId);
+            site.id = &id;
+            if (const auto fault = session_.Fault(site)) return fault->hr;
+            return change(*session_.system, id);
+        });
+    }
+
+private:
+    Session session_;
+    std::string_view className_;
+};
+
+class PolicyConfigVista final : public PolicyObject<CoreAudio::IPolicyConfigVista> {
+public:
+    explicit PolicyConfigVista(Session session)
+        : PolicyObject(std::move(session), CoreAudio::kIidPolicyConfigVista, "CPolicyConfigVista") {}
 
     HRESULT STDMETHODCALLTYPE SetDefaultEndpoint(LPCWSTR endpointId, ERole role) override {
         if (endpointId == nullptr) return E_POINTER;
         if (role < eConsole || role > eCommunications) return E_INVALIDARG;
-        return Guarded([&] {
-            const std::wstring id(endpointId);
-            CallSite site;
-            site.call = "IPolicyConfigVista::SetDefaultEndpoint";
-            site.id = &id;
-            site.role = role;
-            if (const auto fault = session_.Fault(site)) return fault->hr;
-            return session_.system->SetDefaultEndpoint(id, role);
+        CallSite site;
+        site.call = "IPolicyConfigVista::SetDefaultEndpoint";
+        site.role = role;
+        return ChangeEndpoint(endpointId, site, [role](AudioSystem& system, const std::wstring& id) {
+            return system.SetDefaultEndpoint(id, role);
         });
     }
-
-    HRESULT STDMETHODCALLTYPE Run(void*) override { return RunResult(session_, "CPolicyConfigVista"); }
-
-private:
-    Session session_;
 };
 
-class PolicyConfig final : public ComObject<CoreAudio::IPolicyConfig, IRunnableObject> {
+class PolicyConfig final : public PolicyObject<CoreAudio::IPolicyConfig> {
 public:
-    explicit PolicyConfig(Session session) : session_(std::move(session)) {
-        Expose(CoreAudio::kIidPolicyConfig, static_cast<CoreAudio::IPolicyConfig*>(this));
-        Expose(kIidRunnableObject, static_cast<IRunnableObject*>(this));
-    }
+    explicit PolicyConfig(Session session)
+        : PolicyObject(std::move(session), CoreAudio::kIidPolicyConfig, "CPolicyConfig") {}
 
-    HRESULT STDMETHODCALLTYPE Unused1() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused2() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused3() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused4() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused5() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused6() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused7() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused8() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unused9() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Unused10() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Unused11() override { return E_NOTIMPL; }
 
     // Any non-zero `visible` shows the endpoint, as a Windows BOOL would.
     HRESULT STDMETHODCALLTYPE SetEndpointVisibility(LPCWSTR endpointId, int visible) override {
         if (endpointId == nullptr) return E_POINTER;
-        return Guarded([&] {
-            const std::wstring id(endpointId);
-            CallSite site;
-            site.call = "IPolicyConfig::SetEndpointVisibility";
-            site.id = &id;
-            if (const auto fault = session_.Fault(site)) return fault->hr;
-            return session_.system->SetEndpointVisibility(id, visible != 0);
+        CallSite site;
+        site.call = "IPolicyConfig::SetEndpointVisibility";
+        return ChangeEndpoint(endpointId, site, [visible](AudioSystem& system, const std::wstring& id) {
+            return system.SetEndpointVisibility(id, visible != 0);
         });
     }
-
-    HRESULT STDMETHODCALLTYPE Run(void*) override { return RunResult(session_, "CPolicyConfig"); }
-
-private:
-    Session session_;
 };
 
 }  // namespace

@@ -68,49 +68,44 @@ public:
     }
 
     HRESULT ReadEndpoint(std::wstring_view id, platform::Endpoint& endpoint) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto index = machine_->FindEndpoint(id);
-        if (!index) return kNotFound;
-        endpoint = ToPlatform(machine_->endpoints[*index]);
-        return S_OK;
+        return WithEndpoint(id, std::nullopt, [&](Machine& machine, std::size_t index) {
+            endpoint = ToPlatform(machine.endpoints[index]);
+            return S_OK;
+        });
     }
 
     HRESULT SetDefaultEndpoint(std::wstring_view id, ERole role) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto index = machine_->FindEndpoint(id);
-        if (!index) return kNotFound;
-        return UpdateDefaultEndpoint(*machine_, *index, role);
+        return WithEndpoint(id, std::nullopt, [role](Machine& machine, std::size_t index) {
+            return UpdateDefaultEndpoint(machine, index, role);
+        });
     }
 
     HRESULT SetEndpointVisibility(std::wstring_view id, bool visible) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto index = machine_->FindEndpoint(id);
-        if (!index) return kNotFound;
-        return UpdateVisibility(*machine_, *index, visible);
+        return WithEndpoint(id, std::nullopt, [visible](Machine& machine, std::size_t index) {
+            return UpdateVisibility(machine, index, visible);
+        });
     }
 
     HRESULT SetEndpointLevel(std::wstring_view id, EDataFlow flow, float level) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto index = FindEndpoint(id, flow);
-        return index ? UpdateLevel(*machine_, *index, level) : kNotFound;
+        return WithEndpoint(id, flow, [level](Machine& machine, std::size_t index) {
+            return UpdateLevel(machine, index, level);
+        });
     }
 
     HRESULT SetEndpointMute(std::wstring_view id, EDataFlow flow, bool muted) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto index = FindEndpoint(id, flow);
-        return index ? UpdateMute(*machine_, *index, muted) : kNotFound;
+        return WithEndpoint(id, flow, [muted](Machine& machine, std::size_t index) {
+            return UpdateMute(machine, index, muted);
+        });
     }
 
     HRESULT ChangeEndpointLevel(std::wstring_view id, EDataFlow flow, float delta) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto index = FindEndpoint(id, flow);
-        return index ? UpdateLevelBy(*machine_, *index, delta) : kNotFound;
+        return WithEndpoint(id, flow, [delta](Machine& machine, std::size_t index) {
+            return UpdateLevelBy(machine, index, delta);
+        });
     }
 
     HRESULT ToggleEndpointMute(std::wstring_view id, EDataFlow flow) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto index = FindEndpoint(id, flow);
-        return index ? ToggleMute(*machine_, *index) : kNotFound;
+        return WithEndpoint(id, flow, [](Machine& machine, std::size_t index) { return ToggleMute(machine, index); });
     }
 
     HRESULT ReadSessions(std::wstring_view endpointId, std::vector<platform::AudioSession>& sessions) override {
@@ -160,11 +155,14 @@ public:
     const platform::FaultHook* Faults() const override { return &faults_; }
 
 private:
-    // Under mutex_.
-    std::optional<std::size_t> FindEndpoint(std::wstring_view id, EDataFlow flow) const {
+    // `use(machine, index)` under mutex_ for endpoint `id`, if it is there and
+    // of `flow` (when one is given); else kNotFound.
+    template <class Use>
+    HRESULT WithEndpoint(std::wstring_view id, std::optional<EDataFlow> flow, Use use) {
+        std::lock_guard<std::mutex> lock(mutex_);
         const auto index = machine_->FindEndpoint(id);
-        if (!index || machine_->endpoints[*index].flow != flow) return std::nullopt;
-        return index;
+        if (!index || (flow && machine_->endpoints[*index].flow != *flow)) return kNotFound;
+        return use(*machine_, *index);
     }
 
     // Reads the file again when the watch sees it change, before the
