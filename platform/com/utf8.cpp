@@ -1,6 +1,7 @@
 #include "platform/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -40,6 +41,11 @@ char* Put(char32_t c, char* to) {
 std::wstring DecodeUtf8(std::string_view text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
+    // Eight bytes at a time while none has its high bit set.
+    for (std::uint64_t word = 0; n - i >= sizeof word; i += sizeof word) {
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((word & 0x8080808080808080u) != 0) break;
+    }
     while (i < n && static_cast<unsigned char>(text[i]) < 0x80) ++i;
     // Nearly every text is ASCII: widened as it is made, in one allocation.
     if (i == n) return std::wstring(text.begin(), text.end());
