@@ -13,10 +13,18 @@ namespace platform::pulse {
 
 namespace {
 
+// A text property made in its place in the endpoint: each of the many an
+// endpoint list holds is then moved no more.
+void AddText(platform::Endpoint& endpoint, const PROPERTYKEY& key, std::wstring&& text) {
+    platform::Property& property = endpoint.properties.emplace_back();
+    property.key = key;
+    property.value.kind = platform::PropertyValue::Kind::Text;
+    property.value.text = std::move(text);
+}
+
 // A property the device lacks (no text) reads as empty, as on Windows.
 void AddText(platform::Endpoint& endpoint, const PROPERTYKEY& key, const char* text) {
-    if (text != nullptr)
-        endpoint.properties.push_back({key, platform::PropertyValue::Text(DecodeUtf8(std::string_view(text)))});
+    if (text != nullptr) AddText(endpoint, key, DecodeUtf8(std::string_view(text)));
 }
 
 // The most properties an endpoint gets here.
@@ -40,8 +48,7 @@ Endpoint FromInfo(const Info& info, EDataFlow flow) {
     endpoint.properties.reserve(kPropertyCount);
     AddText(endpoint, CoreAudio::kPkeyFriendlyName, info.description);
     AddText(endpoint, CoreAudio::kPkeyDeviceDesc, info.active_port != nullptr ? info.active_port->description : nullptr);
-    endpoint.properties.push_back(
-        {CoreAudio::kPkeyAudioEndpointGuid, platform::PropertyValue::Text(EndpointGuidWide(read.name))});
+    AddText(endpoint, CoreAudio::kPkeyAudioEndpointGuid, EndpointGuidWide(read.name));
     AddText(endpoint, CoreAudio::kPkeyDeviceClassIconPath,
             info.proplist != nullptr ? pa_proplist_gets(info.proplist, PA_PROP_DEVICE_ICON_NAME) : nullptr);
     return read;
