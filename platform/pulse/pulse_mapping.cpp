@@ -48,7 +48,7 @@ Endpoint FromInfo(const Info& info, EDataFlow flow) {
     endpoint.properties.reserve(kPropertyCount);
     AddText(endpoint, CoreAudio::kPkeyFriendlyName, info.description);
     AddText(endpoint, CoreAudio::kPkeyDeviceDesc, info.active_port != nullptr ? info.active_port->description : nullptr);
-    AddText(endpoint, CoreAudio::kPkeyAudioEndpointGuid, EndpointGuidWide(read.name));
+    AddText(endpoint, CoreAudio::kPkeyAudioEndpointGuid, EndpointGuid(read.name));
     AddText(endpoint, CoreAudio::kPkeyDeviceClassIconPath,
             info.proplist != nullptr ? pa_proplist_gets(info.proplist, PA_PROP_DEVICE_ICON_NAME) : nullptr);
     return read;

@@ -4,25 +4,6 @@
 
 namespace platform::pulse {
 
-namespace {
-
-constexpr std::size_t kBracedLength = 38;
-
-// Writes the braced form, kBracedLength characters, from `to`.
-template <class Char>
-void WriteBracedUpper(const Uuid& uuid, Char* to) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    *to++ = '{';
-    for (std::size_t i = 0; i < uuid.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) *to++ = '-';
-        *to++ = static_cast<Char>(kDigits[uuid[i] >> 4]);
-        *to++ = static_cast<Char>(kDigits[uuid[i] & 0x0F]);
-    }
-    *to = '}';
-}
-
-}  // namespace
-
 // 2c5801df-8fd2-478b-8552-ed2d941f2c80, a random UUID of our own.
 const Uuid kEndpointGuidNamespace = {0x2c, 0x58, 0x01, 0xdf, 0x8f, 0xd2, 0x47, 0x8b,
                                      0x85, 0x52, 0xed, 0x2d, 0x94, 0x1f, 0x2c, 0x80};
@@ -41,20 +22,21 @@ Uuid NameBasedUuid(const Uuid& nameSpace, std::string_view name) {
     return uuid;
 }
 
-std::string FormatBracedUpper(const Uuid& uuid) {
-    std::string text(kBracedLength, '\0');
-    WriteBracedUpper(uuid, text.data());
+std::wstring FormatBracedUpper(const Uuid& uuid) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::wstring text(38, L'{');
+    wchar_t* to = text.data() + 1;
+    for (std::size_t i = 0; i < uuid.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) *to++ = L'-';
+        *to++ = static_cast<wchar_t>(kDigits[uuid[i] >> 4]);
+        *to++ = static_cast<wchar_t>(kDigits[uuid[i] & 0x0F]);
+    }
+    *to = L'}';
     return text;
 }
 
-std::string EndpointGuid(std::string_view endpointId) {
+std::wstring EndpointGuid(std::string_view endpointId) {
     return FormatBracedUpper(NameBasedUuid(kEndpointGuidNamespace, endpointId));
-}
-
-std::wstring EndpointGuidWide(std::string_view endpointId) {
-    std::wstring text(kBracedLength, L'\0');
-    WriteBracedUpper(NameBasedUuid(kEndpointGuidNamespace, endpointId), text.data());
-    return text;
 }
 
 }  // namespace platform::pulse

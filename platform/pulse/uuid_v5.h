@@ -16,12 +16,11 @@ extern const Uuid kEndpointGuidNamespace;
 
 Uuid NameBasedUuid(const Uuid& nameSpace, std::string_view name);
 
-// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hexadecimal.
-std::string FormatBracedUpper(const Uuid& uuid);
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hexadecimal, as the
+// property store holds it.
+std::wstring FormatBracedUpper(const Uuid& uuid);
 
-// The AudioEndpoint_GUID text of an endpoint with this (UTF-8) ID, and the
-// same as the wide text the property store holds.
-std::string EndpointGuid(std::string_view endpointId);
-std::wstring EndpointGuidWide(std::string_view endpointId);
+// The AudioEndpoint_GUID text of an endpoint with this (UTF-8) ID.
+std::wstring EndpointGuid(std::string_view endpointId);
 
 }  // namespace platform::pulse

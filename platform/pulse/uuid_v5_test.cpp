@@ -14,9 +14,9 @@ const Uuid kUrlNamespace = {0x6b, 0xa7, 0xb8, 0x11, 0x9d, 0xad, 0x11, 0xd1,
 
 TEST(NameBasedUuid, MatchesPublishedVersion5Values) {
     EXPECT_EQ(FormatBracedUpper(NameBasedUuid(kDnsNamespace, "www.example.com")),
-              "{2ED6657D-E927-568B-95E1-2665A8AEA6A2}");
+              L"{2ED6657D-E927-568B-95E1-2665A8AEA6A2}");
     EXPECT_EQ(FormatBracedUpper(NameBasedUuid(kUrlNamespace, "http://python.org/")),
-              "{4C565F0D-3F5A-5890-B41B-20CF47701C5E}");
+              L"{4C565F0D-3F5A-5890-B41B-20CF47701C5E}");
 }
 
 struct GuidCase {
@@ -52,9 +52,8 @@ const GuidCase kGuids[] = {
 class EndpointGuids : public ::testing::TestWithParam<GuidCase> {};
 
 TEST_P(EndpointGuids, AreVersion5OfTheIdInTheBackendNamespace) {
-    EXPECT_EQ(EndpointGuid(GetParam().endpointId), GetParam().guid);
     const std::string narrow = GetParam().guid;
-    EXPECT_EQ(EndpointGuidWide(GetParam().endpointId), std::wstring(narrow.begin(), narrow.end()));
+    EXPECT_EQ(EndpointGuid(GetParam().endpointId), std::wstring(narrow.begin(), narrow.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Known, EndpointGuids, ::testing::ValuesIn(kGuids),
