@@ -1,7 +1,5 @@
 #include "pulse_arrivals.h"
 
-#include <set>
-#include <string_view>
 #include <utility>
 
 #include <pulse/introspect.h>
@@ -55,12 +53,9 @@ std::uint64_t Arrivals::StartRead() {
     return ++reads_;
 }
 
-std::vector<platform::Endpoint> Arrivals::Passed(std::uint64_t read, const Snapshot& current) {
+std::vector<platform::Endpoint> Arrivals::Passed(std::uint64_t read) {
     std::vector<platform::Endpoint> passed;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (heard_.empty()) return passed;
-    std::set<std::pair<EDataFlow, std::string_view>> held;
-    for (const Endpoint& endpoint : current.endpoints) held.emplace(endpoint.mapped.flow, endpoint.name);
     for (auto heard = heard_.begin(); heard != heard_.end();) {
         // One heard during the read is the next read's; one not answered
         // yet keeps its place for the answer.
@@ -68,9 +63,7 @@ std::vector<platform::Endpoint> Arrivals::Passed(std::uint64_t read, const Snaps
             ++heard;
             continue;
         }
-        std::optional<Endpoint>& endpoint = heard->endpoint;
-        if (endpoint && held.count({endpoint->mapped.flow, endpoint->name}) == 0)
-            passed.push_back(std::move(endpoint->mapped));
+        if (heard->endpoint) passed.push_back(std::move(heard->endpoint->mapped));
         heard = heard_.erase(heard);
     }
     return passed;

@@ -33,10 +33,11 @@ public:
     // Marks a read of the server about to be asked for: whatever was heard
     // before it is answered before the read is.
     std::uint64_t StartRead();
-    // Once the read `read` has shown `current`: the endpoints heard of before
-    // it that it does not hold, which came and went. Forgets every one heard
-    // of before it; one gone before the server could name it is not known.
-    std::vector<platform::Endpoint> Passed(std::uint64_t read, const Snapshot& current);
+    // Once the read `read` is done: the endpoints heard of as new before it,
+    // as the server described them then; those it does not hold came and
+    // went. Forgets every one heard of before it; one gone before the server
+    // could name it is not known.
+    std::vector<platform::Endpoint> Passed(std::uint64_t read);
 
 private:
     struct Heard {

@@ -121,7 +121,7 @@ private:
             Snapshot server;
             std::string error;
             if (ReadServer(*connection_, eAll, server, error)) {
-                std::vector<platform::Endpoint> passed = arrivals_.Passed(read, server);
+                std::vector<platform::Endpoint> passed = arrivals_.Passed(read);
                 listener_.ChangedTo(SnapshotFromServer(std::move(server)), std::move(passed));
             } else if (!connection_->Broken()) {
                 // A failed look is told as a bare change: the listener looks itself.

@@ -89,8 +89,9 @@ public:
     virtual void Changed() = 0;
     // The endpoints changed, and the backend read them as they are now over
     // its own connection, sparing the listener a connection of its own.
-    // `passed` are endpoints that came and went since the last word: the
-    // backend heard of them in passing, and `current` no longer holds them.
+    // `passed` are endpoints the backend heard of in passing since the last
+    // word; those that neither the last view nor `current` holds came and
+    // went, and are told so.
     virtual void ChangedTo(Snapshot&& current, std::vector<Endpoint>&& passed) {
         (void)current;
         (void)passed;
