@@ -115,6 +115,9 @@ bool Connection::Ask(const std::function<void(Request&)>& send, std::string& err
     }
     Request request(context_, changed_);
     send(request);
+    // What was sent is written by the loop's own thread, if there is one,
+    // asleep in poll() until told.
+    if (thread_.joinable()) pa_mainloop_wakeup(loop_);
     const Clock::time_point deadline = Clock::now() + timeout_;
     while (request.pending_ > 0 && !broken_ && Clock::now() < deadline) Wait(lock, deadline);
     // Answers still owed would reach a request that is gone: ending the
@@ -128,8 +131,6 @@ bool Connection::Ask(const std::function<void(Request&)>& send, std::string& err
 
 void Connection::Wait(std::unique_lock<std::mutex>& lock, Clock::time_point deadline) {
     if (thread_.joinable()) {
-        // What was sent is written by the loop's thread, asleep in poll().
-        pa_mainloop_wakeup(loop_);
         changed_.wait_until(lock, deadline);
         return;
     }
