@@ -79,6 +79,13 @@ int MillisecondsLeft() {
     return static_cast<int>(std::min<std::int64_t>(left, 60 * 60 * 1000));
 }
 
+// Whether `info` is the null device, which takes everything at once.
+bool IsNullDevice(const struct stat& info) {
+    struct stat null {};
+    return S_ISCHR(info.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+           null.st_rdev == info.st_rdev;
+}
+
 }  // namespace
 
 void AbandonBlockedOutput() {
@@ -97,8 +104,8 @@ DescriptorWriter::~DescriptorWriter() {
     if (ownFd_ >= 0) ::close(ownFd_);
 }
 
-// A regular file takes what it is given without waiting. A pipe is opened
-// anew in non-blocking mode, which leaves the shared descriptor's mode
+// A regular file or the null device takes what it is given without waiting.
+// A pipe is opened anew in non-blocking mode, which leaves the shared descriptor's mode
 // alone, so that large writes go out whole while the reader keeps up and a
 // full pipe answers EAGAIN rather than holding us. Anything else (a terminal,
 // a socket) is waited on before each write, of no more than the pipe's
@@ -110,7 +117,7 @@ void DescriptorWriter::ChooseMode() {
     if (::fstat(fd_, &info) != 0 || flags < 0) return;  // the write will tell
     if ((flags & O_NONBLOCK) != 0) {
         mode_ = Mode::RetryLater;
-    } else if (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode)) {
+    } else if (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode) || IsNullDevice(info)) {
         mode_ = Mode::Plain;
     } else if (S_ISFIFO(info.st_mode)) {
         char path[32];

@@ -5,6 +5,7 @@ reader that is merely slow gets every byte."""
 import json
 import os
 import re
+import shutil
 import signal
 import subprocess
 import time
@@ -155,3 +156,20 @@ def test_a_slow_reader_gets_every_byte(run_with_stdout, tmp_path, blocking):
     os.close(read_end)
     status, stderr = finish(process)
     assert (status, stderr, bytes(received)) == (0, "", expected)
+
+
+@pytest.mark.skipif(shutil.which("strace") is None, reason="needs strace")
+def test_the_null_device_takes_the_listing_without_waits(tmp_path):
+    """A wait before each small piece is for readers that can stall; the null
+    device never does, so a listing goes to it in the buffer's large writes."""
+    machine = tmp_path / "machine.json"
+    machine.write_text(json.dumps(BIG_MACHINE))
+    log = tmp_path / "calls"
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TMPDIR": str(tmp_path), "ENDPOINTCTL_SIM": str(machine)}
+    with open(os.devnull, "wb") as null:
+        done = subprocess.run(["strace", "-f", "-e", "trace=poll,write", "-o", str(log), sim_binary(),
+                               "get", "--format", "CSV"], stdout=null, stderr=subprocess.PIPE, env=env, timeout=60)
+    assert done.returncode == 0, done.stderr
+    calls = [line.split("(")[0].split()[-1] for line in log.read_text().splitlines() if "(" in line]
+    # More than 256 KiB of CSV: 4 KiB pieces would take over 64 writes.
+    assert (calls.count("poll"), calls.count("write") <= 8) == (0, True), calls
