@@ -165,11 +165,16 @@ def test_the_null_device_takes_the_listing_without_waits(tmp_path):
     machine = tmp_path / "machine.json"
     machine.write_text(json.dumps(BIG_MACHINE))
     log = tmp_path / "calls"
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TMPDIR": str(tmp_path), "ENDPOINTCTL_SIM": str(machine)}
+    # A sanitized build's leak check cannot run under a tracer.
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TMPDIR": str(tmp_path), "ENDPOINTCTL_SIM": str(machine),
+           "ASAN_OPTIONS": "detect_leaks=0"}
     with open(os.devnull, "wb") as null:
         done = subprocess.run(["strace", "-f", "-e", "trace=poll,write", "-o", str(log), sim_binary(),
                                "get", "--format", "CSV"], stdout=null, stderr=subprocess.PIPE, env=env, timeout=60)
     assert done.returncode == 0, done.stderr
-    calls = [line.split("(")[0].split()[-1] for line in log.read_text().splitlines() if "(" in line]
+    # The call and its first argument: "poll([{fd=1" or "write(1".
+    calls = [re.sub(r"^\d+\s+", "", line).split(",")[0] for line in log.read_text().splitlines()]
     # More than 256 KiB of CSV: 4 KiB pieces would take over 64 writes.
-    assert (calls.count("poll"), calls.count("write") <= 8) == (0, True), calls
+    polls = [call for call in calls if call.startswith("poll(")]
+    writes = [call for call in calls if call == "write(1"]
+    assert (polls, len(writes) <= 8) == ([], True), calls
