@@ -30,18 +30,20 @@ struct Stream {
     AudioSession session;
 };
 
-// A listed endpoint: its place among those of its flow, and its name, made
-// wide once a stream is found on it.
+// An endpoint that a stream is on: its name, once the server has told it,
+// made wide once a stream is placed on it.
 struct ListedEndpoint {
-    std::size_t position;
-    std::string name;
+    std::optional<std::string> name;
     std::optional<std::wstring> wideName;
 };
 using ListedEndpoints = std::map<std::uint32_t, ListedEndpoint>;
 
-// What one exchange reads: the endpoints' names and order, and the streams.
+// What one exchange reads: the streams, and the endpoints they are on. Only
+// those endpoints are asked for, by index, as their first stream arrives;
+// for a read of one endpoint, only that one, by name.
 struct Listing {
     Request* request = nullptr;
+    std::string_view only;  // the endpoint asked for; empty: every one
     ListedEndpoints sinks;
     ListedEndpoints sources;
     std::vector<Stream> playing;
@@ -108,23 +110,38 @@ Stream FromStream(const Info& info, std::string_view kind, std::uint32_t endpoin
     return stream;
 }
 
+// A lookup of an endpoint that the server answers with "no such entity" (or
+// with "invalid" for a name it cannot take) found nothing: the endpoint has
+// gone since its stream was listed, or never had that name.
 template <class Info>
-void OnEndpoint(const Info* info, int last, Listing& listing, ListedEndpoints& endpoints, const char* what) {
+void OnEndpoint(pa_context* context, const Info* info, int last, Listing& listing, ListedEndpoints& endpoints,
+                const char* what) {
     if (last < 0) {
-        listing.request->FailWithServerError(what);
-    } else if (last == 0 && info != nullptr) {
-        endpoints[info->index] = {endpoints.size(), info->name != nullptr ? info->name : "", std::nullopt};
+        const int error = pa_context_errno(context);
+        if (error != PA_ERR_NOENTITY && error != PA_ERR_INVALID) listing.request->FailWithServerError(what);
+    } else if (last == 0 && info != nullptr && info->name != nullptr) {
+        // pipewire-pulse answers a sink lookup for "X.monitor" with sink X.
+        if (!listing.only.empty() && listing.only != info->name) return;
+        endpoints[info->index].name = info->name;
     }
 }
 
-void OnSink(pa_context*, const pa_sink_info* info, int last, void* data) {
+void OnSink(pa_context* context, const pa_sink_info* info, int last, void* data) {
     auto* listing = static_cast<Listing*>(data);
-    OnEndpoint(info, last, *listing, listing->sinks, "the audio server did not list its sinks");
+    OnEndpoint(context, info, last, *listing, listing->sinks, "the audio server did not list its sinks");
 }
 
-void OnSource(pa_context*, const pa_source_info* info, int last, void* data) {
+void OnSource(pa_context* context, const pa_source_info* info, int last, void* data) {
     auto* listing = static_cast<Listing*>(data);
-    OnEndpoint(info, last, *listing, listing->sources, "the audio server did not list its sources");
+    OnEndpoint(context, info, last, *listing, listing->sources, "the audio server did not list its sources");
+}
+
+// Asks for the endpoint `index` the first time a stream on it arrives,
+// unless the read is of one endpoint, asked for by name already.
+template <class Ask, class OnAnswer>
+void AskForEndpoint(Listing& listing, ListedEndpoints& endpoints, std::uint32_t index, Ask ask, OnAnswer onAnswer) {
+    if (!listing.only.empty() || !endpoints.emplace(index, ListedEndpoint{}).second) return;
+    listing.request->Track(ask(listing.request->Context(), index, onAnswer, &listing), "cannot query the audio server");
 }
 
 void OnSinkInput(pa_context*, const pa_sink_input_info* info, int last, void* data) {
@@ -133,6 +150,7 @@ void OnSinkInput(pa_context*, const pa_sink_input_info* info, int last, void* da
         listing->request->FailWithServerError("the audio server did not list its playback streams");
     } else if (last == 0 && info != nullptr && info->sink != PA_INVALID_INDEX) {
         listing->playing.push_back(FromStream(*info, kSinkInput, info->sink, eRender));
+        AskForEndpoint(*listing, listing->sinks, info->sink, &pa_context_get_sink_info_by_index, &OnSink);
     }
 }
 
@@ -142,21 +160,23 @@ void OnSourceOutput(pa_context*, const pa_source_output_info* info, int last, vo
         listing->request->FailWithServerError("the audio server did not list its recording streams");
     } else if (last == 0 && info != nullptr && info->source != PA_INVALID_INDEX) {
         listing->recording.push_back(FromStream(*info, kSourceOutput, info->source, eCapture));
+        AskForEndpoint(*listing, listing->sources, info->source, &pa_context_get_source_info_by_index, &OnSource);
     }
 }
 
-// Streams whose endpoint is listed, named by it and put in its order; the
-// endpoint and the stream may come and go between the queries.
-void Place(std::vector<Stream>& streams, ListedEndpoints& endpoints, std::size_t offset, std::string_view only,
-           std::vector<std::pair<std::size_t, AudioSession>>& placed) {
+// Streams whose endpoint the server named, named by it and keyed by the
+// endpoint's place (`flowOrder`, then its index, the order in which the
+// server lists endpoints); the endpoint and the stream may come and go
+// between the queries.
+void Place(std::vector<Stream>& streams, ListedEndpoints& endpoints, std::uint64_t flowOrder,
+           std::vector<std::pair<std::uint64_t, AudioSession>>& placed) {
     for (Stream& stream : streams) {
         const auto found = endpoints.find(stream.endpointIndex);
-        if (found == endpoints.end()) continue;
+        if (found == endpoints.end() || !found->second.name) continue;
         ListedEndpoint& endpoint = found->second;
-        if (!only.empty() && endpoint.name != only) continue;
-        if (!endpoint.wideName) endpoint.wideName = DecodeUtf8(endpoint.name);
+        if (!endpoint.wideName) endpoint.wideName = DecodeUtf8(*endpoint.name);
         stream.session.endpointId = *endpoint.wideName;
-        placed.emplace_back(offset + endpoint.position, std::move(stream.session));
+        placed.emplace_back((flowOrder << 32) | stream.endpointIndex, std::move(stream.session));
     }
 }
 
@@ -259,13 +279,18 @@ SessionChangeResult Finished(Connection& connection, Send send, std::string& err
 bool ReadServerSessions(Connection& connection, std::string_view endpoint, std::vector<AudioSession>& sessions,
                         std::string& error) {
     Listing listing;
+    listing.only = endpoint;
+    const std::string named(endpoint);
     const bool answered = connection.Ask(
         [&](Request& request) {
             listing.request = &request;
             pa_context* context = request.Context();
-            request.Track(pa_context_get_sink_info_list(context, &OnSink, &listing), "cannot query the audio server");
-            request.Track(pa_context_get_source_info_list(context, &OnSource, &listing),
-                          "cannot query the audio server");
+            if (!named.empty()) {
+                request.Track(pa_context_get_sink_info_by_name(context, named.c_str(), &OnSink, &listing),
+                              "cannot query the audio server");
+                request.Track(pa_context_get_source_info_by_name(context, named.c_str(), &OnSource, &listing),
+                              "cannot query the audio server");
+            }
             request.Track(pa_context_get_sink_input_info_list(context, &OnSinkInput, &listing),
                           "cannot query the audio server");
             request.Track(pa_context_get_source_output_info_list(context, &OnSourceOutput, &listing),
@@ -274,10 +299,10 @@ bool ReadServerSessions(Connection& connection, std::string_view endpoint, std::
         error);
     if (!answered) return false;
 
-    std::vector<std::pair<std::size_t, AudioSession>> placed;
+    std::vector<std::pair<std::uint64_t, AudioSession>> placed;
     placed.reserve(listing.playing.size() + listing.recording.size());
-    Place(listing.playing, listing.sinks, 0, endpoint, placed);
-    Place(listing.recording, listing.sources, listing.sinks.size(), endpoint, placed);
+    Place(listing.playing, listing.sinks, 0, placed);
+    Place(listing.recording, listing.sources, 1, placed);
     std::stable_sort(placed.begin(), placed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     sessions.clear();

@@ -14,9 +14,11 @@
 namespace platform::pulse {
 
 // The streams of every sink and source, in the order of the endpoints
-// (sinks, then sources) and, on one endpoint, in the server's order of
-// streams; of the endpoint named `endpoint` alone when it is not empty.
-// False, with `error` set, when a query fails.
+// (sinks, then sources, each by the server's index, the order it lists them
+// in) and, on one endpoint, in the server's order of streams; of the
+// endpoint named `endpoint` alone when it is not empty. Only the endpoints
+// that hold streams are read, so the cost follows the streams, not the
+// machine. False, with `error` set, when a query fails.
 bool ReadServerSessions(Connection& connection, std::string_view endpoint, std::vector<AudioSession>& sessions,
                         std::string& error);
 

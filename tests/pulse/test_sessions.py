@@ -5,6 +5,8 @@ import csv
 import io
 import json
 import os
+import pathlib
+import re
 import signal
 import subprocess
 import time
@@ -12,7 +14,7 @@ import uuid
 
 import pytest
 
-from conftest import client_environment
+from conftest import client_environment, endpointctl_binary, finish
 
 NORM = 65536  # PA_VOLUME_NORM, 100%
 FIELDS = ["ID", "ProcessId", "Process", "Name", "EndpointID", "Flow", "State", "Volume", "Muted"]
@@ -209,6 +211,38 @@ def test_moving_a_recording_to_a_sink_is_refused(endpointctl, streams):
     assert (run.status, run.stdout) == (41, b"")
     assert run.err.startswith("ERROR: Session 'source-output:")
     assert run.err.endswith("' is a Capture session; device 'speakers' is a Render device.\n")
+
+
+def received_bytes(tmp_path, pulse, *args):
+    """What a run of endpointctl reads from its descriptors, the server's
+    answers nearly all of it, counted with strace."""
+    trace = tmp_path / "reads.trace"
+    # Without shared memory every answer comes up the socket, where strace
+    # sees it. A sanitized build's leak check cannot run under a tracer.
+    env = {**client_environment(tmp_path, pulse.env), "ASAN_OPTIONS": "detect_leaks=0"}
+    config = tmp_path / "client.conf"
+    config.write_text(pathlib.Path(env["PULSE_CLIENTCONFIG"]).read_text() + "enable-shm = no\n")
+    env["PULSE_CLIENTCONFIG"] = str(config)
+    run = finish(subprocess.Popen(
+        ["strace", "-f", "-qq", "-e", "trace=read,readv,recvmsg,recvfrom", "-o", str(trace), endpointctl_binary(),
+         *args],
+        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env))
+    assert (run.status, run.err) == (0, "")
+    return sum(int(size) for size in re.findall(r"\) += (\d+)", trace.read_text()))
+
+
+def test_a_change_to_one_session_reads_only_the_endpoints_that_hold_sessions(streams, tmp_path):
+    """Setting one stream's level lists the endpoints twice, as the
+    enumerations before and after the change do; its reads of the sessions
+    ask only for the endpoint that holds the stream, however many there are."""
+    for number in range(40):
+        streams.pulse.add_sink(f"idle{number}", f"Idle sink number {number}")
+    streams.play("headset", "Music Player")
+    listing = received_bytes(tmp_path, streams.pulse, "get", "--format", "JSON")
+    change = received_bytes(tmp_path, streams.pulse, "sessions", "--process", "pacat", "--set", "40")
+    # About two listings and the stream's own; when each of its four reads of
+    # the sessions listed every endpoint too, it came to 3.5 listings or more.
+    assert change < 2.5 * listing, (change, listing)
 
 
 @pytest.fixture
