@@ -13,6 +13,9 @@
 #                                   (kept if KEEP_WORK is set)
 #   bench_server DIR                starts a private PulseAudio server in DIR;
 #                                   sets env_words, the environment of its clients
+#   bench_sinks FROM TO             loads null sinks bench_sink_FROM to bench_sink_TO-1,
+#                                   described "Bench sink N", on the server of env_words;
+#                                   ends the script unless endpointctl then lists 2 x TO
 #   bench_pulse_cc OUT SOURCE       builds a C program of bench/ against libpulse
 #   median NAME                     the median of NAME in work/times.json
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -53,6 +56,16 @@ bench_server() {
   address="$("$root/scripts/pulse-test-server.sh" start "$dir")"
   env_words=("PULSE_SERVER=${address#PULSE_SERVER=}" "PULSE_CLIENTCONFIG=$dir/client.conf"
              "PULSE_RUNTIME_PATH=$dir/runtime" "TMPDIR=$work")
+}
+
+bench_sinks() {
+  local i listed
+  for ((i = $1; i < $2; i++)); do
+    env "${env_words[@]}" pactl load-module module-null-sink "sink_name=bench_sink_$i" \
+      "sink_properties=\"device.description='Bench sink $i'\"" >/dev/null
+  done
+  listed="$(env "${env_words[@]}" "$program" get --format JSON | jq length)"
+  [[ "$listed" == "$((2 * $2))" ]] || { echo "bench: server lists $listed endpoints, not $((2 * $2))" >&2; exit 1; }
 }
 
 bench_pulse_cc() {

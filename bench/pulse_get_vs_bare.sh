@@ -34,12 +34,7 @@ cmake --build "$no_trace_build" --parallel "$(nproc)" --target endpointctl >/dev
 no_trace="$no_trace_build/endpointctl/endpointctl"
 
 bench_server "$server"
-for ((i = 0; i < sinks; i++)); do
-  env "${env_words[@]}" pactl load-module module-null-sink "sink_name=bench_sink_$i" \
-    "sink_properties=\"device.description='Bench sink $i'\"" >/dev/null
-done
-listed="$(env "${env_words[@]}" "$program" get --format JSON | jq length)"
-[[ "$listed" == "$((2 * sinks))" ]] || { echo "bench: server lists $listed endpoints, not $((2 * sinks))" >&2; exit 1; }
+bench_sinks 0 "$sinks"
 printed="$(env "${env_words[@]}" "$bare" | wc -l)"
 [[ "$printed" == "$((2 * sinks + 2))" ]] || { echo "bench: the bare program printed $printed lines" >&2; exit 1; }
 

@@ -18,14 +18,8 @@ bench_work pulse-bench
 
 # Starts a server with `count` endpoints; sets SERVER_ENV, the env words for it.
 start_server() {
-  local count="$1" i listed
   bench_server "$work/server-$1"
-  for ((i = 0; i < count / 2; i++)); do
-    env "${env_words[@]}" pactl load-module module-null-sink "sink_name=bench_sink_$i" \
-      "sink_properties=\"device.description='Bench sink $i'\"" >/dev/null
-  done
-  listed="$(env "${env_words[@]}" "$program" get --format JSON | jq length)"
-  [[ "$listed" == "$count" ]] || { echo "bench: server lists $listed endpoints, not $count" >&2; exit 1; }
+  bench_sinks 0 "$(($1 / 2))"
   SERVER_ENV="${env_words[*]}"
 }
 

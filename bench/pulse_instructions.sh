@@ -19,12 +19,7 @@ server="$work/server"
 
 bench_pulse_cc "$work/bare_list" bare_pulse_list.c
 bench_server "$server"
-for ((i = 0; i < sinks; i++)); do
-  env "${env_words[@]}" pactl load-module module-null-sink "sink_name=bench_sink_$i" \
-    "sink_properties=\"device.description='Bench sink $i'\"" >/dev/null
-done
-listed="$(env "${env_words[@]}" "$program" get --format JSON | jq length)"
-[[ "$listed" == "$((2 * sinks))" ]] || { echo "bench: server lists $listed endpoints, not $((2 * sinks))" >&2; exit 1; }
+bench_sinks 0 "$sinks"
 
 # count NAME COMMAND...: runs COMMAND under callgrind into work/NAME.out
 count() {

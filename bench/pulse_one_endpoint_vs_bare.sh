@@ -46,10 +46,8 @@ commands=(
 )
 
 for sinks in $sizes; do
-  for ((; loaded < sinks; loaded++)); do
-    env "${env_words[@]}" pactl load-module module-null-sink "sink_name=bench_sink_$loaded" \
-      "sink_properties=\"device.description='Bench sink $loaded'\"" >/dev/null
-  done
+  bench_sinks "$loaded" "$sinks"
+  loaded="$sinks"
   echo
   echo "$((2 * sinks)) endpoints ($sinks null sinks); load before: $(cut -d' ' -f1-3 /proc/loadavg)"
   for pair in "${commands[@]}"; do
