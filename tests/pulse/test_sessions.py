@@ -231,15 +231,22 @@ def received_bytes(tmp_path, pulse, *args):
     return sum(int(size) for size in re.findall(r"\) += (\d+)", trace.read_text()))
 
 
-def test_a_change_to_one_session_reads_only_the_endpoints_that_hold_sessions(streams, tmp_path):
+def test_a_change_to_one_session_reads_only_the_endpoints_that_hold_sessions(own_pulse, tmp_path):
     """Setting one stream's level lists the endpoints twice, as the
     enumerations before and after the change do; its reads of the sessions
-    ask only for the endpoint that holds the stream, however many there are."""
+    ask only for the endpoint that holds the stream, however many there are.
+    On a server of its own: a PipeWire that has just dropped many sinks
+    refuses to set defaults for a while."""
+    own_pulse.add_sink("headset", "Headset")
     for number in range(40):
-        streams.pulse.add_sink(f"idle{number}", f"Idle sink number {number}")
-    streams.play("headset", "Music Player")
-    listing = received_bytes(tmp_path, streams.pulse, "get", "--format", "JSON")
-    change = received_bytes(tmp_path, streams.pulse, "sessions", "--process", "pacat", "--set", "40")
+        own_pulse.add_sink(f"idle{number}", f"Idle sink number {number}")
+    started = Streams(own_pulse, tmp_path)
+    try:
+        started.play("headset", "Music Player")
+        listing = received_bytes(tmp_path, own_pulse, "get", "--format", "JSON")
+        change = received_bytes(tmp_path, own_pulse, "sessions", "--process", "pacat", "--set", "40")
+    finally:
+        started.close()
     # About two listings and the stream's own; when each of its four reads of
     # the sessions listed every endpoint too, it came to 3.5 listings or more.
     assert change < 2.5 * listing, (change, listing)
