@@ -1,4 +1,4 @@
-# Libraries from Debian. The Windows cross build takes the same
+# Header-only libraries from Debian. The Windows cross build takes the same
 # headers through a folder of its own, and PortAudio for Windows from the
 # set-up's cache.
 if(WIN32)
@@ -7,13 +7,3 @@ if(WIN32)
 endif()
 find_package(CLI11 CONFIG REQUIRED)
 find_package(nlohmann_json CONFIG REQUIRED)
-
-# The heap of the Linux programs: mimalloc, unless a sanitizer brings its own
-# or the build asks for the C library's (ENDPOINTCTL_MIMALLOC=OFF).
-option(ENDPOINTCTL_MIMALLOC "Link the Linux programs with mimalloc" ON)
-if(ENDPOINTCTL_MIMALLOC AND NOT ENDPOINTCTL_SANITIZE AND NOT ENDPOINTCTL_FUZZ)
-  find_package(mimalloc CONFIG REQUIRED)
-  set(ENDPOINTCTL_HEAP mimalloc)
-else()
-  set(ENDPOINTCTL_HEAP glibc)
-endif()
