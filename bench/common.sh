@@ -12,7 +12,12 @@
 #                                   servers started stopped and work removed
 #                                   (kept if KEEP_WORK is set)
 #   bench_server DIR                starts a private PulseAudio server in DIR;
-#                                   sets env_words, the environment of its clients
+#                                   sets env_words, the environment of its clients.
+#                                   With BENCH_SERVER_CPU=N the server and every
+#                                   thread it makes run on CPU N alone: its answers
+#                                   then take about the same time in every run,
+#                                   instead of 10 to 40 ms at 400 endpoints as its
+#                                   threads meet on one CPU or not
 #   bench_sinks FROM TO             loads null sinks bench_sink_FROM to bench_sink_TO-1,
 #                                   described "Bench sink N", on the server of env_words;
 #                                   ends the script unless endpointctl then lists 2 x TO
@@ -54,6 +59,10 @@ bench_server() {
   local dir="$1" address
   bench_servers+=("$dir")
   address="$("$root/scripts/pulse-test-server.sh" start "$dir")"
+  if [[ -n ${BENCH_SERVER_CPU:-} ]]; then
+    taskset -a -p -c "$BENCH_SERVER_CPU" "$(tr -dc 0-9 <"$dir/runtime/pid")" >/dev/null
+    echo "bench: the server runs on CPU $BENCH_SERVER_CPU alone" >&2
+  fi
   env_words=("PULSE_SERVER=${address#PULSE_SERVER=}" "PULSE_CLIENTCONFIG=$dir/client.conf"
              "PULSE_RUNTIME_PATH=$dir/runtime" "TMPDIR=$work")
 }
