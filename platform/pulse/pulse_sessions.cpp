@@ -43,7 +43,7 @@ using ListedEndpoints = std::map<std::uint32_t, ListedEndpoint>;
 // for a read of one endpoint, only that one, by name.
 struct Listing {
     Request* request = nullptr;
-    std::string_view only;  // the endpoint asked for; empty: every one
+    std::string only;  // the endpoint asked for; empty: every one
     ListedEndpoints sinks;
     ListedEndpoints sources;
     std::vector<Stream> playing;
@@ -280,15 +280,15 @@ bool ReadServerSessions(Connection& connection, std::string_view endpoint, std::
                         std::string& error) {
     Listing listing;
     listing.only = endpoint;
-    const std::string named(endpoint);
     const bool answered = connection.Ask(
         [&](Request& request) {
             listing.request = &request;
             pa_context* context = request.Context();
-            if (!named.empty()) {
-                request.Track(pa_context_get_sink_info_by_name(context, named.c_str(), &OnSink, &listing),
+            if (!listing.only.empty()) {
+                const char* name = listing.only.c_str();
+                request.Track(pa_context_get_sink_info_by_name(context, name, &OnSink, &listing),
                               "cannot query the audio server");
-                request.Track(pa_context_get_source_info_by_name(context, named.c_str(), &OnSource, &listing),
+                request.Track(pa_context_get_source_info_by_name(context, name, &OnSource, &listing),
                               "cannot query the audio server");
             }
             request.Track(pa_context_get_sink_input_info_list(context, &OnSinkInput, &listing),
