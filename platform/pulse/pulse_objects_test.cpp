@@ -10,6 +10,7 @@
 
 #include <pulse/proplist.h>
 
+#include "com_test_support.h"
 #include "core_audio/identifiers.h"
 #include "objects.h"
 #include "pulse_mapping.h"
@@ -53,14 +54,7 @@ IPropertyStore* NewPropertyStore(const Endpoint& endpoint) {
     return store;
 }
 
-template <class I>
-struct Ref {
-    I* p = nullptr;
-    ~Ref() {
-        if (p != nullptr) p->Release();
-    }
-    I* operator->() const { return p; }
-};
+using platform::com_test::Ref;
 
 // How a built sink or source describes itself.
 struct Described {
