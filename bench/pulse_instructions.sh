@@ -48,7 +48,7 @@ ours="$(total endpointctl)"
 loader="$(inclusive endpointctl "rtld.c:_dl_start")"
 reading="$(inclusive endpointctl "CDeviceList::Load()")"
 output="$(inclusive endpointctl "device_fields.cpp:WriteDevice(")"
-heap="$(exclusive_sum endpointctl "(malloc|free|calloc|realloc|operator new|operator delete|libmimalloc)")"
+heap="$(exclusive_sum endpointctl "(malloc|free|calloc|realloc|operator new|operator delete)")"
 echo "$((2 * sinks)) endpoints ($sinks null sinks), client instructions (callgrind):"
 awk -v a="$ours" -v b="$bare" 'BEGIN { printf "  endpointctl %6.2f M   bare listing %6.2f M   ratio %.3f\n", a / 1e6, b / 1e6, a / b }'
 awk -v total="$ours" -v loader="$loader" -v reading="$reading" -v output="$output" -v heap="$heap" 'BEGIN {
