@@ -1,0 +1,51 @@
+#include "main/small_block_heap.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+char*& SlabBefore(char* slab) { return *reinterpret_cast<char**>(slab); }
+
+}  // namespace
+
+SmallBlockHeap::~SmallBlockHeap() {
+    while (lastSlab_ != nullptr) {
+        char* slab = lastSlab_;
+        lastSlab_ = SlabBefore(slab);
+        std::free(slab);
+    }
+}
+
+void SmallBlockHeap::WaitForLock() noexcept {
+    do std::this_thread::yield();
+    while (locked_.exchange(true, std::memory_order_acquire));
+}
+
+char* SmallBlockHeap::Carve(std::size_t sizeClass) noexcept {
+    const std::size_t blockSize = kHeaderSize + sizeClass * kAlignment;
+    if (static_cast<std::size_t>(slabEnd_ - slabNext_) < blockSize) {
+        // The rest of the old slab, less than one block, is left unused.
+        char* slab = static_cast<char*>(std::malloc(kSlabSize));
+        if (slab == nullptr) return nullptr;
+        SlabBefore(slab) = lastSlab_;
+        lastSlab_ = slab;
+        slabNext_ = slab + kAlignment;
+        slabEnd_ = slab + kSlabSize;
+    }
+    char* header = slabNext_;
+    slabNext_ += blockSize;
+    *reinterpret_cast<std::size_t*>(header) = sizeClass;
+    return header;
+}
+
+void* SmallBlockHeap::AllocateLarge(std::size_t size) noexcept {
+    if (size > SIZE_MAX - kHeaderSize) return nullptr;
+    char* header = static_cast<char*>(std::malloc(kHeaderSize + size));
+    if (header == nullptr) return nullptr;
+    *reinterpret_cast<std::size_t*>(header) = 0;
+    return header + kHeaderSize;
+}
+
+void SmallBlockHeap::FreeLarge(char* header) noexcept { std::free(header); }
