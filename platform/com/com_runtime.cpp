@@ -1,6 +1,6 @@
 // The COM runtime calls of the stand-in: apartment bookkeeping, class
 // creation through the class table, OleRun and task memory.
-#include <cstdlib>
+#include <new>
 
 #include "com_object.h"
 #include "core_audio/com_api.h"
@@ -34,9 +34,11 @@ HRESULT OleRun(IUnknown* object) {
     return hr;
 }
 
-void* CoTaskMemAlloc(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
+// The program's own heap, as for its other small blocks: an ID or a text
+// handed out for every endpoint read is one of those.
+void* CoTaskMemAlloc(std::size_t size) { return ::operator new(size, std::nothrow); }
 
-void CoTaskMemFree(void* memory) { std::free(memory); }
+void CoTaskMemFree(void* memory) { ::operator delete(memory); }
 
 HRESULT PropVariantClear(PROPVARIANT* value) {
     if (value == nullptr) return E_INVALIDARG;
