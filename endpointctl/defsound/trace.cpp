@@ -6,16 +6,20 @@ namespace DefSound {
 
 namespace {
 
+// Kept out of WriteTrace, which runs a dozen times for every listed record:
+// inlined, the path's set-up would cost every call a larger frame.
+[[gnu::noinline]] TraceFile* OpenForThisRun() {
+    const auto directory = TemporaryDirectory();
+    if (!directory) return nullptr;
+    return OpenTraceFile(*directory / kTraceFileName).release();
+}
+
 TraceFile* OpenedTraceFile() {
     // Opened on the first checkpoint and kept for the run: a missing
     // temporary directory or a file that cannot be opened safely skips
     // every checkpoint. Never closed: the system does that at exit, and
     // checkpoints written while static objects are destroyed still land.
-    static TraceFile* const file = []() -> TraceFile* {
-        const auto directory = TemporaryDirectory();
-        if (!directory) return nullptr;
-        return OpenTraceFile(*directory / kTraceFileName).release();
-    }();
+    static TraceFile* const file = OpenForThisRun();
     return file;
 }
 
@@ -24,9 +28,7 @@ TraceFile* OpenedTraceFile() {
 void WriteTrace(Checkpoint checkpoint) {
     TraceFile* file = OpenedTraceFile();
     if (file == nullptr) return;
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int32_t>(checkpoint)).ptr;
-    file->Replace(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    file->Replace(TraceText(static_cast<std::int32_t>(checkpoint)));
 }
 
 }  // namespace DefSound

@@ -2,6 +2,9 @@
 // rewritten at every checkpoint so that it tells how far the last run came.
 #pragma once
 
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,6 +18,17 @@ inline constexpr const char* kTraceFileName = "AudioEndPointTrace.err";
 
 void WriteTrace(Checkpoint checkpoint);
 
+// A checkpoint number as the file holds it: its decimal digits, then zero
+// bytes to the end of `bytes`, so that a writer may copy whole words.
+struct TraceText {
+    explicit TraceText(std::int32_t number)
+        : bytes{}, size(static_cast<std::size_t>(std::to_chars(bytes, bytes + sizeof bytes, number).ptr - bytes)) {}
+    std::string_view View() const { return std::string_view(bytes, size); }
+
+    char bytes[16];
+    std::size_t size;
+};
+
 // Platform part, one file per system. The file is opened once per run and
 // kept open; each checkpoint then replaces its whole content. A process that
 // ends at any moment, killed included, leaves the last content written.
@@ -22,7 +36,7 @@ class TraceFile {
 public:
     virtual ~TraceFile() = default;
     // Never throws; a failed write is lost silently.
-    virtual void Replace(std::string_view content) = 0;
+    virtual void Replace(const TraceText& content) = 0;
 };
 
 // The temporary directory; nothing when it cannot be determined or is no directory.

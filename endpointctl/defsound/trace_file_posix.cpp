@@ -37,15 +37,16 @@ public:
     // fails, every checkpoint is written with pwrite.
     PosixTraceFile(int fd, std::size_t length, bool mappable) : fd_(fd), length_(length), mappable_(mappable) {}
 
-    void Replace(std::string_view content) override {
+    void Replace(const TraceText& text) override {
+        const std::size_t size = text.size;
         if (page_ == nullptr && mappable_ && length_ > 0) Map();
-        if (page_ == nullptr || content.size() > length_) {
-            if (::pwrite(fd_, content.data(), content.size(), 0) != static_cast<ssize_t>(content.size())) return;
+        if (page_ == nullptr || size > length_) {
+            if (::pwrite(fd_, text.bytes, size, 0) != static_cast<ssize_t>(size)) return;
         } else {
-            Store(content);
+            Store(text);
         }
-        if (content.size() < length_) (void)::ftruncate(fd_, static_cast<off_t>(content.size()));
-        length_ = content.size();
+        if (size < length_) (void)::ftruncate(fd_, static_cast<off_t>(size));
+        length_ = size;
     }
 
 private:
@@ -57,29 +58,15 @@ private:
     }
 
     // One aligned 8-byte store: a process killed at any instruction leaves
-    // either the old digits or the new ones, never a mixture. The bytes past
+    // either the old digits or the new ones, never a mixture. The zeros past
     // the digits lie beyond the end of the file and are never read.
-    void Store(std::string_view content) {
-        if (content.size() > sizeof(std::uint64_t)) {
-            std::memcpy(page_, content.data(), content.size());
+    void Store(const TraceText& text) {
+        if (text.size > sizeof(std::uint64_t)) {
+            std::memcpy(page_, text.bytes, text.size);
             return;
         }
-        // Copied a byte at a time into a word of zeros: a copy of variable
-        // length would be a library call at every checkpoint.
-        char bytes[sizeof(std::uint64_t)] = {};
-        switch (content.size()) {
-        case 8: bytes[7] = content[7]; [[fallthrough]];
-        case 7: bytes[6] = content[6]; [[fallthrough]];
-        case 6: bytes[5] = content[5]; [[fallthrough]];
-        case 5: bytes[4] = content[4]; [[fallthrough]];
-        case 4: bytes[3] = content[3]; [[fallthrough]];
-        case 3: bytes[2] = content[2]; [[fallthrough]];
-        case 2: bytes[1] = content[1]; [[fallthrough]];
-        case 1: bytes[0] = content[0]; [[fallthrough]];
-        default: break;
-        }
         std::uint64_t word;
-        std::memcpy(&word, bytes, sizeof word);
+        std::memcpy(&word, text.bytes, sizeof word);
         __atomic_store_n(reinterpret_cast<std::uint64_t*>(page_), word, __ATOMIC_RELAXED);
     }
 

@@ -19,7 +19,8 @@ class WindowsTraceFile final : public TraceFile {
 public:
     WindowsTraceFile(HANDLE file, ULONGLONG length) : file_(file), length_(length) {}
 
-    void Replace(std::string_view content) override {
+    void Replace(const TraceText& text) override {
+        const std::string_view content = text.View();
         // The offset is set apart rather than given in an OVERLAPPED: under
         // Wine that costs a round trip to its server on every write.
         DWORD written = 0;
