@@ -38,7 +38,7 @@ char* Put(char32_t c, char* to) {
 
 }  // namespace
 
-std::wstring DecodeUtf8(std::string_view text) {
+void AppendDecodedUtf8(std::string_view text, std::wstring& out) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     // Eight bytes at a time while none has its high bit set.
@@ -47,12 +47,11 @@ std::wstring DecodeUtf8(std::string_view text) {
         if ((word & 0x8080808080808080u) != 0) break;
     }
     while (i < n && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-    // Nearly every text is ASCII: widened as it is made, in one allocation.
-    if (i == n) return std::wstring(text.begin(), text.end());
-    std::wstring out;
-    out.reserve(n);
-    out.resize(i);
-    for (std::size_t j = 0; j < i; ++j) out[j] = static_cast<wchar_t>(text[j]);
+    // Nearly every text is ASCII: widened in one go, into room made once.
+    out.reserve(out.size() + n);
+    const std::size_t start = out.size();
+    out.resize(start + i);
+    for (std::size_t j = 0; j < i; ++j) out[start + j] = static_cast<wchar_t>(text[j]);
     while (i < n) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
@@ -112,6 +111,11 @@ std::wstring DecodeUtf8(std::string_view text) {
             i += taken == 0 ? 1 : taken;
         }
     }
+}
+
+std::wstring DecodeUtf8(std::string_view text) {
+    std::wstring out;
+    AppendDecodedUtf8(text, out);
     return out;
 }
 

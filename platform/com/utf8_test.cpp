@@ -50,6 +50,15 @@ TEST_P(Utf8Decodes, AsciiBeforeDecodesApart) {
     }
 }
 
+// Appended, a text decodes as alone and leaves what was there before it.
+TEST_P(Utf8Decodes, AppendAfterWhatIsThere) {
+    for (const std::wstring& before : {std::wstring(), std::wstring(L"x\u00E9"), std::wstring(20, L'w')}) {
+        std::wstring text = before;
+        AppendDecodedUtf8(GetParam().utf8, text);
+        EXPECT_EQ(text, before + GetParam().wide) << text.size();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, Utf8Decodes, ::testing::ValuesIn(kDecodes),
                          [](const auto& info) { return std::string(info.param.label); });
 

@@ -9,6 +9,10 @@
 namespace platform {
 
 std::wstring DecodeUtf8(std::string_view text);
+// Appends the wide form of `text` to `to`. It takes at most one wide
+// character per byte of `text` (a four-byte sequence gives a surrogate
+// pair where wchar_t is 16 bits), so reserving the byte count is enough.
+void AppendDecodedUtf8(std::string_view text, std::wstring& to);
 std::string EncodeUtf8(std::wstring_view text);
 // The most bytes one wide character takes in UTF-8.
 inline constexpr std::size_t kMaxUtf8BytesPerWideChar = 4;
