@@ -136,7 +136,7 @@ TEST_F(ChangeSubscription, EndpointThatCameAndWentBetweenReadsIsToldAddedAndRemo
     ASSERT_EQ(enumerator->RegisterEndpointNotificationCallback(&client), S_OK);
     Endpoint passing = current->snapshot.endpoints[0];
     passing.id = L"passing";
-    passing.properties.push_back({CoreAudio::kPkeyFriendlyName, PropertyValue::Text(L"Passing")});
+    passing.properties.SetText(CoreAudio::kPkeyFriendlyName, L"Passing");
     Endpoint stays = current->snapshot.endpoints[0];
     stays.id = L"stays";
     Snapshot after = current->snapshot;

@@ -116,7 +116,7 @@ protected:
         current = std::make_shared<TestSystem>();
         Endpoint hidden = EndpointOf(L"hidden");
         hidden.visible = false;
-        hidden.properties.push_back({CoreAudio::kPkeyFriendlyName, PropertyValue::Text(L"Speakers")});
+        hidden.properties.SetText(CoreAudio::kPkeyFriendlyName, L"Speakers");
         current->snapshot.endpoints = {hidden};
         current->snapshot.defaults[eRender][eConsole] = 0;
     }

@@ -17,17 +17,16 @@ HRESULT ReadPropertyValue(const DeviceRef& device, REFPROPERTYKEY key, PROPVARIA
         return S_OK;
     }
     // A key the endpoint does not have reads as empty, as on Windows.
-    const PropertyValue* property = device.Get().Find(key);
-    if (property == nullptr) return S_OK;
-    switch (property->kind) {
+    const PropertyValue property = device.Get().properties.Find(key);
+    switch (property.kind) {
     case PropertyValue::Kind::Text:
-        value->pwszVal = CoTaskStringCopy(property->text);
+        value->pwszVal = CoTaskStringCopy(property.text);
         if (value->pwszVal == nullptr) return E_OUTOFMEMORY;
         value->vt = VT_LPWSTR;
         break;
     case PropertyValue::Kind::Number:
         value->vt = VT_UI4;
-        value->ulVal = property->number;
+        value->ulVal = property.number;
         break;
     case PropertyValue::Kind::Empty:
         break;

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
              },
              "b=8 c=2 "},
         Case{"property_change_is_none",
-             [](Snapshot& s) { s.endpoints[1].properties.push_back({PROPERTYKEY{}, PropertyValue::Text(L"x")}); },
+             [](Snapshot& s) { s.endpoints[1].properties.SetText(CoreAudio::kPkeyFriendlyName, L"x"); },
              ""},
         Case{"level_and_mute_after_states",
              [](Snapshot& s) {

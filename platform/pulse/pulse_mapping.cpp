@@ -2,6 +2,8 @@
 
 #include <pulse/proplist.h>
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "core_audio/identifiers.h"
@@ -13,22 +15,18 @@ namespace platform::pulse {
 
 namespace {
 
-// A text property made in its place in the endpoint: each of the many an
-// endpoint list holds is then moved no more.
-void AddText(platform::Endpoint& endpoint, const PROPERTYKEY& key, std::wstring&& text) {
-    platform::Property& property = endpoint.properties.emplace_back();
-    property.key = key;
-    property.value.kind = platform::PropertyValue::Kind::Text;
-    property.value.text = std::move(text);
+// A text the server gives in UTF-8, or leaves out (nullptr).
+std::optional<std::string_view> Given(const char* text) {
+    if (text == nullptr) return std::nullopt;
+    return std::string_view(text);
 }
+
+std::size_t SizeOf(const std::optional<std::string_view>& text) { return text ? text->size() : 0; }
 
 // A property the device lacks (no text) reads as empty, as on Windows.
-void AddText(platform::Endpoint& endpoint, const PROPERTYKEY& key, const char* text) {
-    if (text != nullptr) AddText(endpoint, key, DecodeUtf8(std::string_view(text)));
+void SetText(EndpointProperties& properties, const PROPERTYKEY& key, const std::optional<std::string_view>& text) {
+    if (text) properties.SetUtf8Text(key, *text);
 }
-
-// The most properties an endpoint gets here.
-constexpr std::size_t kPropertyCount = 4;
 
 // Sinks and sources describe themselves with the same fields under
 // different types; one template reads both.
@@ -45,12 +43,17 @@ Endpoint FromInfo(const Info& info, EDataFlow flow) {
     endpoint.state = unplugged ? DEVICE_STATE_UNPLUGGED : DEVICE_STATE_ACTIVE;
     endpoint.level = LevelOfChannels(info.volume);
     endpoint.muted = info.mute != 0;
-    endpoint.properties.reserve(kPropertyCount);
-    AddText(endpoint, CoreAudio::kPkeyFriendlyName, info.description);
-    AddText(endpoint, CoreAudio::kPkeyDeviceDesc, info.active_port != nullptr ? info.active_port->description : nullptr);
-    AddText(endpoint, CoreAudio::kPkeyAudioEndpointGuid, EndpointGuid(read.name));
-    AddText(endpoint, CoreAudio::kPkeyDeviceClassIconPath,
-            info.proplist != nullptr ? pa_proplist_gets(info.proplist, PA_PROP_DEVICE_ICON_NAME) : nullptr);
+    const auto description = Given(info.description);
+    const auto port = Given(info.active_port != nullptr ? info.active_port->description : nullptr);
+    const auto icon =
+        Given(info.proplist != nullptr ? pa_proplist_gets(info.proplist, PA_PROP_DEVICE_ICON_NAME) : nullptr);
+    // A UTF-8 byte gives at most one wide character, so the texts take one allocation.
+    EndpointProperties& properties = endpoint.properties;
+    properties.Reserve(SizeOf(description) + SizeOf(port) + kBracedUuidLength + SizeOf(icon));
+    SetText(properties, CoreAudio::kPkeyFriendlyName, description);
+    SetText(properties, CoreAudio::kPkeyDeviceDesc, port);
+    WriteEndpointGuid(read.name, properties.SetTextOfLength(CoreAudio::kPkeyAudioEndpointGuid, kBracedUuidLength));
+    SetText(properties, CoreAudio::kPkeyDeviceClassIconPath, icon);
     return read;
 }
 

@@ -23,10 +23,10 @@ struct Proplist {
 
 // The text of property `key`; none where the endpoint lacks it.
 std::optional<std::wstring> TextOf(const Endpoint& endpoint, const PROPERTYKEY& key) {
-    const PropertyValue* value = endpoint.mapped.Find(key);
-    if (value == nullptr) return std::nullopt;
-    EXPECT_EQ(value->kind, PropertyValue::Kind::Text);
-    return value->text;
+    const PropertyValue value = endpoint.mapped.properties.Find(key);
+    if (value.kind == PropertyValue::Kind::Empty) return std::nullopt;
+    EXPECT_EQ(value.kind, PropertyValue::Kind::Text);
+    return std::wstring(value.text);
 }
 
 struct PortCase {

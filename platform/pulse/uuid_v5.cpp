@@ -22,21 +22,19 @@ Uuid NameBasedUuid(const Uuid& nameSpace, std::string_view name) {
     return uuid;
 }
 
-std::wstring FormatBracedUpper(const Uuid& uuid) {
+void FormatBracedUpper(const Uuid& uuid, wchar_t* to) {
     constexpr char kDigits[] = "0123456789ABCDEF";
-    std::wstring text(38, L'{');
-    wchar_t* to = text.data() + 1;
+    *to++ = L'{';
     for (std::size_t i = 0; i < uuid.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) *to++ = L'-';
         *to++ = static_cast<wchar_t>(kDigits[uuid[i] >> 4]);
         *to++ = static_cast<wchar_t>(kDigits[uuid[i] & 0x0F]);
     }
     *to = L'}';
-    return text;
 }
 
-std::wstring EndpointGuid(std::string_view endpointId) {
-    return FormatBracedUpper(NameBasedUuid(kEndpointGuidNamespace, endpointId));
+void WriteEndpointGuid(std::string_view endpointId, wchar_t* to) {
+    FormatBracedUpper(NameBasedUuid(kEndpointGuidNamespace, endpointId), to);
 }
 
 }  // namespace platform::pulse

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace platform::pulse {
@@ -16,11 +16,15 @@ extern const Uuid kEndpointGuidNamespace;
 
 Uuid NameBasedUuid(const Uuid& nameSpace, std::string_view name);
 
-// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hexadecimal, as the
-// property store holds it.
-std::wstring FormatBracedUpper(const Uuid& uuid);
+// The length of "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+inline constexpr std::size_t kBracedUuidLength = 38;
 
-// The AudioEndpoint_GUID text of an endpoint with this (UTF-8) ID.
-std::wstring EndpointGuid(std::string_view endpointId);
+// Writes `uuid` from `to` as the property store holds it: braced, in
+// upper-case hexadecimal, kBracedUuidLength characters.
+void FormatBracedUpper(const Uuid& uuid, wchar_t* to);
+
+// Writes the AudioEndpoint_GUID text of an endpoint with this (UTF-8) ID
+// from `to`, as FormatBracedUpper does.
+void WriteEndpointGuid(std::string_view endpointId, wchar_t* to);
 
 }  // namespace platform::pulse

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace platform::pulse {
 namespace {
 
@@ -12,10 +14,16 @@ const Uuid kDnsNamespace = {0x6b, 0xa7, 0xb8, 0x10, 0x9d, 0xad, 0x11, 0xd1,
 const Uuid kUrlNamespace = {0x6b, 0xa7, 0xb8, 0x11, 0x9d, 0xad, 0x11, 0xd1,
                             0x80, 0xb4, 0x00, 0xc0, 0x4f, 0xd4, 0x30, 0xc8};
 
+std::wstring Braced(const Uuid& uuid) {
+    std::wstring text(kBracedUuidLength, L'?');
+    FormatBracedUpper(uuid, text.data());
+    return text;
+}
+
 TEST(NameBasedUuid, MatchesPublishedVersion5Values) {
-    EXPECT_EQ(FormatBracedUpper(NameBasedUuid(kDnsNamespace, "www.example.com")),
+    EXPECT_EQ(Braced(NameBasedUuid(kDnsNamespace, "www.example.com")),
               L"{2ED6657D-E927-568B-95E1-2665A8AEA6A2}");
-    EXPECT_EQ(FormatBracedUpper(NameBasedUuid(kUrlNamespace, "http://python.org/")),
+    EXPECT_EQ(Braced(NameBasedUuid(kUrlNamespace, "http://python.org/")),
               L"{4C565F0D-3F5A-5890-B41B-20CF47701C5E}");
 }
 
@@ -53,7 +61,9 @@ class EndpointGuids : public ::testing::TestWithParam<GuidCase> {};
 
 TEST_P(EndpointGuids, AreVersion5OfTheIdInTheBackendNamespace) {
     const std::string narrow = GetParam().guid;
-    EXPECT_EQ(EndpointGuid(GetParam().endpointId), std::wstring(narrow.begin(), narrow.end()));
+    std::wstring guid(kBracedUuidLength, L'?');
+    WriteEndpointGuid(GetParam().endpointId, guid.data());
+    EXPECT_EQ(guid, std::wstring(narrow.begin(), narrow.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Known, EndpointGuids, ::testing::ValuesIn(kGuids),

@@ -26,7 +26,15 @@ using platform::kNotFound;
 
 using platform::kFlowCount;
 using platform::kRoleCount;
-using platform::PropertyValue;
+
+// A property as the file gives it; the machine owns its text, while an
+// endpoint read from it holds a copy of its own.
+struct PropertyValue {
+    using Kind = platform::PropertyValue::Kind;
+    Kind kind = Kind::Empty;
+    std::wstring text;
+    std::uint32_t number = 0;
+};
 
 struct Endpoint {
     std::wstring id;

@@ -1,6 +1,7 @@
 // The simulated machine as an audio system: the machine file is read once
 // per process, and again only when a watch sees other runs change it;
 // policy, level and mute changes are written back to it.
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -24,9 +25,16 @@ platform::Endpoint ToPlatform(const Endpoint& endpoint) {
     copy.visible = endpoint.visible;
     copy.level = endpoint.level;
     copy.muted = endpoint.muted;
+    std::size_t textLength = 0;
+    for (const auto& property : endpoint.properties) textLength += property.second.text.size();
+    copy.properties.Reserve(textLength);
     for (const auto& [name, value] : endpoint.properties) {
-        for (const PropertyName& known : PropertyNames())
-            if (known.name == name) copy.properties.push_back({*known.key, value});
+        for (const PropertyName& known : PropertyNames()) {
+            if (known.name != name) continue;
+            // An empty value is as good as none: both read as VT_EMPTY.
+            if (value.kind == PropertyValue::Kind::Text) copy.properties.SetText(*known.key, value.text);
+            if (value.kind == PropertyValue::Kind::Number) copy.properties.SetNumber(*known.key, value.number);
+        }
     }
     return copy;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core_audio/com_api.h"
+#include "platform/endpoint_properties.h"
 
 namespace platform {
 
@@ -26,22 +27,6 @@ inline constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80070490u);
 inline constexpr std::size_t kFlowCount = 2;  // eRender, eCapture
 inline constexpr std::size_t kRoleCount = 3;  // eConsole, eMultimedia, eCommunications
 
-// One property value as IPropertyStore::GetValue hands it out.
-struct PropertyValue {
-    enum class Kind { Empty, Text, Number };
-    Kind kind = Kind::Empty;
-    std::wstring text;         // VT_LPWSTR
-    std::uint32_t number = 0;  // VT_UI4
-
-    static PropertyValue Text(std::wstring value) { return {Kind::Text, std::move(value), 0}; }
-    static PropertyValue Number(std::uint32_t value) { return {Kind::Number, {}, value}; }
-};
-
-struct Property {
-    PROPERTYKEY key;
-    PropertyValue value;
-};
-
 struct Endpoint {
     std::wstring id;
     EDataFlow flow = eRender;
@@ -50,11 +35,10 @@ struct Endpoint {
     float level = 1.0f;  // master level, 0.0 to 1.0 (a server may report more)
     bool muted = false;
     // Keys left out read as VT_EMPTY.
-    std::vector<Property> properties;
+    EndpointProperties properties;
 
     // A hidden endpoint looks disabled, as it does on Windows.
     DWORD ReportedState() const { return visible ? state : DEVICE_STATE_DISABLED; }
-    const PropertyValue* Find(const PROPERTYKEY& key) const;
 };
 
 // The endpoints in collection order, and the default of each flow and role
