@@ -36,7 +36,7 @@ PropertyValue EndpointProperties::Find(const PROPERTYKEY& key) const {
     PropertyValue value;
     value.kind = slot->kind;
     if (slot->kind == PropertyValue::Kind::Text)
-        value.text = std::wstring_view(texts_).substr(slot->offset, slot->length);
+        value.text = std::wstring_view(texts_.data() + slot->offset, slot->length);
     value.number = slot->number;
     return value;
 }

@@ -1,7 +1,6 @@
 #include "platform/utf8.h"
 
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -36,32 +35,41 @@ char* Put(char32_t c, char* to) {
     return to;
 }
 
-}  // namespace
-
-void AppendDecodedUtf8(std::string_view text, std::wstring& out) {
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    // Eight bytes at a time while none has its high bit set.
-    for (std::uint64_t word = 0; n - i >= sizeof word; i += sizeof word) {
-        std::memcpy(&word, text.data() + i, sizeof word);
-        if ((word & 0x8080808080808080u) != 0) break;
+// Widens the ASCII at the start of `text` to `to`, in blocks of eight
+// bytes, and tells how many it took; 0 where that cannot be done fast.
+std::size_t WidenAsciiBlocks(std::string_view text, wchar_t* to) {
+#if defined(__SSE2__)
+    if constexpr (sizeof(wchar_t) == 4) {
+        const __m128i zero = _mm_setzero_si128();
+        std::size_t done = 0;
+        while (text.size() - done >= 8) {
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text.data() + done));
+            if (_mm_movemask_epi8(bytes) != 0) break;  // a byte beyond ASCII
+            const __m128i halves = _mm_unpacklo_epi8(bytes, zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + done), _mm_unpacklo_epi16(halves, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + done + 4), _mm_unpackhi_epi16(halves, zero));
+            done += 8;
+        }
+        return done;
     }
-    while (i < n && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-    // Nearly every text is ASCII: widened in one go, into room made once.
-    out.reserve(out.size() + n);
-    const std::size_t start = out.size();
-    out.resize(start + i);
-    for (std::size_t j = 0; j < i; ++j) out[start + j] = static_cast<wchar_t>(text[j]);
+#endif
+    (void)text;
+    (void)to;
+    return 0;
+}
+
+// Writes the wide form of `text` from `to`, which has room for one
+// character per byte; returns the end.
+wchar_t* DecodeInto(std::string_view text, wchar_t* to) {
+    const std::size_t n = text.size();
+    // Nearly every text is ASCII.
+    std::size_t i = WidenAsciiBlocks(text, to);
+    to += i;
     while (i < n) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
-            // A run of ASCII is widened a run at a time.
-            std::size_t end = i + 1;
-            while (end < n && static_cast<unsigned char>(text[end]) < 0x80) ++end;
-            const std::size_t at = out.size();
-            out.resize(at + (end - i));
-            wchar_t* to = out.data() + at;
-            for (; i < end; ++i) *to++ = static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
+            *to++ = static_cast<wchar_t>(lead);
+            ++i;
             continue;
         }
         std::size_t length = 0;
@@ -97,20 +105,30 @@ void AppendDecodedUtf8(std::string_view text, std::wstring& out) {
             if constexpr (sizeof(wchar_t) == 2) {
                 if (c >= 0x10000) {
                     c -= 0x10000;
-                    out += static_cast<wchar_t>(0xD800 + (c >> 10));
-                    out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+                    *to++ = static_cast<wchar_t>(0xD800 + (c >> 10));
+                    *to++ = static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
                 } else {
-                    out += static_cast<wchar_t>(c);
+                    *to++ = static_cast<wchar_t>(c);
                 }
             } else {
-                out += static_cast<wchar_t>(c);
+                *to++ = static_cast<wchar_t>(c);
             }
             i += length;
         } else {
-            out += static_cast<wchar_t>(kReplacement);
+            *to++ = static_cast<wchar_t>(kReplacement);
             i += taken == 0 ? 1 : taken;
         }
     }
+    return to;
+}
+
+}  // namespace
+
+void AppendDecodedUtf8(std::string_view text, std::wstring& out) {
+    const std::size_t start = out.size();
+    out.resize(start + text.size());
+    const auto length = static_cast<std::size_t>(DecodeInto(text, out.data() + start) - out.data());
+    if (length != out.size()) out.resize(length);
 }
 
 std::wstring DecodeUtf8(std::string_view text) {
