@@ -16,10 +16,6 @@ int main(int argc, char** argv) {
     // piece, so the number of system calls does not grow with the listing.
     mallopt(M_TOP_PAD, 16 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    // Small blocks freed beyond the per-thread cache go straight back to the
-    // heap: a listing frees its records in bulk between large requests, and
-    // fast bins would make each large request sweep them up again.
-    mallopt(M_MXFAST, 0);
     std::vector<std::wstring> arguments;
     arguments.reserve(static_cast<std::size_t>(argc));
     for (int i = 0; i < argc; ++i) arguments.push_back(Utf8ToWide(std::string_view(argv[i])));
