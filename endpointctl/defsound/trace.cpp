@@ -1,6 +1,7 @@
 #include "defsound/trace.h"
 
-#include <charconv>
+#include <array>
+#include <cstdint>
 
 namespace DefSound {
 
@@ -25,10 +26,24 @@ TraceFile* OpenedTraceFile() {
 
 }  // namespace
 
+// The texts of the checkpoints, made when compiling: a listing writes a
+// dozen checkpoints for every record it prints.
+constexpr std::int32_t kCheckpointsTabled = 1024;
+constexpr std::array<TraceText, kCheckpointsTabled> kCheckpointTexts = [] {
+    std::array<TraceText, kCheckpointsTabled> texts{};
+    for (std::int32_t number = 0; number < kCheckpointsTabled; ++number) texts[number] = TraceText(number);
+    return texts;
+}();
+
 void WriteTrace(Checkpoint checkpoint) {
     TraceFile* file = OpenedTraceFile();
     if (file == nullptr) return;
-    file->Replace(TraceText(static_cast<std::int32_t>(checkpoint)));
+    const auto number = static_cast<std::int32_t>(checkpoint);
+    if (number >= 0 && number < kCheckpointsTabled) {
+        file->Replace(kCheckpointTexts[static_cast<std::size_t>(number)]);
+    } else {
+        file->Replace(TraceText(number));
+    }
 }
 
 }  // namespace DefSound

@@ -2,7 +2,6 @@
 // rewritten at every checkpoint so that it tells how far the last run came.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -21,12 +20,23 @@ void WriteTrace(Checkpoint checkpoint);
 // A checkpoint number as the file holds it: its decimal digits, then zero
 // bytes to the end of `bytes`, so that a writer may copy whole words.
 struct TraceText {
-    explicit TraceText(std::int32_t number)
-        : bytes{}, size(static_cast<std::size_t>(std::to_chars(bytes, bytes + sizeof bytes, number).ptr - bytes)) {}
+    constexpr TraceText() = default;
+    constexpr explicit TraceText(std::int32_t number) {
+        // The magnitude as unsigned, so that the smallest number has one too.
+        std::uint32_t magnitude = number < 0 ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
+        char reversed[10] = {};
+        std::size_t digits = 0;
+        do {
+            reversed[digits++] = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (number < 0) bytes[size++] = '-';
+        while (digits > 0) bytes[size++] = reversed[--digits];
+    }
     std::string_view View() const { return std::string_view(bytes, size); }
 
-    char bytes[16];
-    std::size_t size;
+    char bytes[16] = {};
+    std::size_t size = 0;
 };
 
 // Platform part, one file per system. The file is opened once per run and
