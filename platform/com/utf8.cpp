@@ -139,13 +139,25 @@ std::wstring DecodeUtf8(std::string_view text) {
 
 namespace {
 
-// Narrows the ASCII at the start of `text` to `to`, in blocks of eight
-// characters, and tells how many it took; 0 where that cannot be done fast.
+// Narrows the ASCII at the start of `text` to `to`, in blocks of sixteen
+// characters and then of eight, and tells how many it took; 0 where that
+// cannot be done fast.
 std::size_t NarrowAsciiBlocks(std::wstring_view text, char* to) {
 #if defined(__SSE2__)
     if constexpr (sizeof(wchar_t) == 4) {
         const __m128i high = _mm_set1_epi32(~0x7F);
+        const auto load = [&text](std::size_t at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        };
         std::size_t done = 0;
+        while (text.size() - done >= 16) {
+            const __m128i a = load(done), b = load(done + 4), c = load(done + 8), d = load(done + 12);
+            const __m128i beyond = _mm_and_si128(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), high);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(beyond, _mm_setzero_si128())) != 0xFFFF) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + done),
+                             _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+            done += 16;
+        }
         while (text.size() - done >= 8) {
             const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + done));
             const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + done + 4));

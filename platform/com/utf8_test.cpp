@@ -70,10 +70,11 @@ TEST(Utf8Encodes, GiveBackTheBytesOfValidText) {
 }
 
 // Every character encodes within a text as it does alone, wherever it falls
-// among ASCII; what is no character (a lone surrogate) becomes U+FFFD.
+// among ASCII, in or past the blocks the ASCII is narrowed in (sixteen, then
+// eight characters); what is no character (a lone surrogate) becomes U+FFFD.
 TEST(Utf8Encodes, EachCharacterAsAlone) {
     for (const wchar_t other : {L'\u00E9', L'\u20AC', static_cast<wchar_t>(0x1F3A7), static_cast<wchar_t>(0xD800)}) {
-        for (std::size_t length = 0; length <= 9; ++length) {
+        for (std::size_t length = 0; length <= 41; ++length) {
             for (std::size_t at = 0; at <= length; ++at) {
                 std::wstring text(length, L'a');
                 if (at < length) text[at] = other;
