@@ -64,15 +64,6 @@ void EndpointProperties::SetUtf8Text(const PROPERTYKEY& key, std::string_view ut
     TakeTextFrom(*slot, offset);
 }
 
-wchar_t* EndpointProperties::SetTextOfLength(const PROPERTYKEY& key, std::size_t length) {
-    Slot* slot = SlotOf(key);
-    if (slot == nullptr) return nullptr;
-    const std::size_t offset = texts_.size();
-    texts_.resize(offset + length);
-    TakeTextFrom(*slot, offset);
-    return texts_.data() + offset;
-}
-
 void EndpointProperties::SetNumber(const PROPERTYKEY& key, std::uint32_t number) {
     Slot* slot = SlotOf(key);
     if (slot == nullptr) return;

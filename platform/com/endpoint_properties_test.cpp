@@ -59,13 +59,6 @@ const SettingCase kSettings[] = {
      "- 'Lautsprecher \xC3\xBC \xF0\x9F\x8E\xA7' - - -"},
     {"utf8_invalid_replaced", [](EndpointProperties& p) { p.SetUtf8Text(CoreAudio::kPkeyFriendlyName, "a\xFF"); },
      "'a\xEF\xBF\xBD' - - - -"},
-    {"written_in_place",
-     [](EndpointProperties& p) {
-         wchar_t* to = p.SetTextOfLength(CoreAudio::kPkeyAudioEndpointGuid, 3);
-         to[0] = L'{', to[1] = L'x', to[2] = L'}';
-         p.SetText(CoreAudio::kPkeyFriendlyName, L"after");
-     },
-     "'after' - '{x}' - -"},
     {"number", [](EndpointProperties& p) { p.SetNumber(CoreAudio::kPkeyDeviceClassIconPath, 4294967295u); },
      "- - - #4294967295 -"},
     {"set_again_the_last_counts",
@@ -82,7 +75,6 @@ const SettingCase kSettings[] = {
          p.SetText(kUnheldKey, L"x");
          p.SetUtf8Text(kUnheldKey, "y");
          p.SetNumber(kUnheldKey, 1);
-         EXPECT_EQ(p.SetTextOfLength(kUnheldKey, 2), nullptr);
          p.SetText(CoreAudio::kPkeyFriendlyName, L"kept");
      },
      "'kept' - - - -"},

@@ -125,6 +125,14 @@ wchar_t* DecodeInto(std::string_view text, wchar_t* to) {
 }  // namespace
 
 void AppendDecodedUtf8(std::string_view text, std::wstring& out) {
+    // A short text, as nearly all are, is decoded on the stack and then
+    // appended: room made in the string first is filled with zeros first.
+    constexpr std::size_t kOnStack = 256;
+    if (text.size() <= kOnStack) {
+        wchar_t decoded[kOnStack];
+        out.append(decoded, static_cast<std::size_t>(DecodeInto(text, decoded) - decoded));
+        return;
+    }
     const std::size_t start = out.size();
     out.resize(start + text.size());
     const auto length = static_cast<std::size_t>(DecodeInto(text, out.data() + start) - out.data());

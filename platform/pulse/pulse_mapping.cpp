@@ -52,7 +52,9 @@ Endpoint FromInfo(const Info& info, EDataFlow flow) {
     properties.Reserve(SizeOf(description) + SizeOf(port) + kBracedUuidLength + SizeOf(icon));
     SetText(properties, CoreAudio::kPkeyFriendlyName, description);
     SetText(properties, CoreAudio::kPkeyDeviceDesc, port);
-    WriteEndpointGuid(read.name, properties.SetTextOfLength(CoreAudio::kPkeyAudioEndpointGuid, kBracedUuidLength));
+    wchar_t guid[kBracedUuidLength];
+    WriteEndpointGuid(read.name, guid);
+    properties.SetText(CoreAudio::kPkeyAudioEndpointGuid, std::wstring_view(guid, kBracedUuidLength));
     SetText(properties, CoreAudio::kPkeyDeviceClassIconPath, icon);
     return read;
 }

@@ -35,10 +35,6 @@ public:
     void SetText(const PROPERTYKEY& key, std::wstring_view text);
     // The text decoded from UTF-8 (platform/utf8.h) straight into the buffer.
     void SetUtf8Text(const PROPERTYKEY& key, std::string_view utf8);
-    // Room for a text of `length` characters, for the caller to write from
-    // the pointer returned before anything else is set; nullptr for a key
-    // the system does not know.
-    wchar_t* SetTextOfLength(const PROPERTYKEY& key, std::size_t length);
     void SetNumber(const PROPERTYKEY& key, std::uint32_t number);
 
     // Makes room for texts of `length` characters in all, so that setting
