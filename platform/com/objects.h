@@ -50,7 +50,9 @@ struct DeviceRef {
         site.flow = Get().flow;
         return site;
     }
-    std::optional<InjectedFault> Fault(std::string_view call) const { return session.Fault(Site(call)); }
+    std::optional<InjectedFault> Fault(std::string_view call) const {
+        return session.FaultAt([&] { return Site(call); });
+    }
 };
 
 IMMDevice* NewDevice(DeviceRef device);

@@ -9,9 +9,12 @@ HRESULT ReadPropertyValue(const DeviceRef& device, REFPROPERTYKEY key, PROPVARIA
     if (value == nullptr) return E_POINTER;
     value->vt = VT_EMPTY;
     value->pwszVal = nullptr;
-    CallSite site = device.Site("IPropertyStore::GetValue");
-    site.key = &key;
-    if (const auto fault = device.session.Fault(site)) {
+    const auto fault = device.session.FaultAt([&] {
+        CallSite site = device.Site("IPropertyStore::GetValue");
+        site.key = &key;
+        return site;
+    });
+    if (fault) {
         if (!fault->returnsNull) return fault->hr;
         value->vt = VT_LPWSTR;  // a text value without text
         return S_OK;

@@ -44,6 +44,14 @@ struct Session {
         if (hook == nullptr) return std::nullopt;
         return hook->Before(site);
     }
+    // The same, with the site described only when there is a hook to ask:
+    // every call of every object asks, and most systems have none.
+    template <class DescribeSite>
+    std::optional<InjectedFault> FaultAt(DescribeSite describe) const {
+        const FaultHook* hook = system->Faults();
+        if (hook == nullptr) return std::nullopt;
+        return hook->Before(describe());
+    }
 };
 
 // The result of a call that an injected fault replaces: its failure code, or
