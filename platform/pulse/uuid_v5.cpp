@@ -24,13 +24,15 @@ Uuid NameBasedUuid(const Uuid& nameSpace, std::string_view name) {
 
 void FormatBracedUpper(const Uuid& uuid, wchar_t* to) {
     constexpr char kDigits[] = "0123456789ABCDEF";
-    *to++ = L'{';
+    // Where each byte's two digits go in {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}.
+    constexpr std::uint8_t kAt[16] = {1, 3, 5, 7, 10, 12, 15, 17, 20, 22, 25, 27, 29, 31, 33, 35};
+    to[0] = L'{';
+    to[9] = to[14] = to[19] = to[24] = L'-';
+    to[37] = L'}';
     for (std::size_t i = 0; i < uuid.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) *to++ = L'-';
-        *to++ = static_cast<wchar_t>(kDigits[uuid[i] >> 4]);
-        *to++ = static_cast<wchar_t>(kDigits[uuid[i] & 0x0F]);
+        to[kAt[i]] = static_cast<wchar_t>(kDigits[uuid[i] >> 4]);
+        to[kAt[i] + 1] = static_cast<wchar_t>(kDigits[uuid[i] & 0x0F]);
     }
-    *to = L'}';
 }
 
 void WriteEndpointGuid(std::string_view endpointId, wchar_t* to) {
