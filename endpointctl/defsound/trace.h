@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -45,8 +46,35 @@ struct TraceText {
 class TraceFile {
 public:
     virtual ~TraceFile() = default;
-    // Never throws; a failed write is lost silently.
-    virtual void Replace(const TraceText& content) = 0;
+    // Never throws; a failed write is lost silently. A listing writes a
+    // dozen checkpoints for every record, nearly all as long as the one
+    // before: where the file lets them, those are one store into mapped
+    // memory, made here without a call.
+    void Replace(const TraceText& content) {
+        if (content.size == wordLength_ && word_ != nullptr) {
+            std::uint64_t digits;
+            std::memcpy(&digits, content.bytes, sizeof digits);
+            __atomic_store_n(word_, digits, __ATOMIC_RELAXED);
+            return;
+        }
+        ReplaceOtherwise(content);
+    }
+
+protected:
+    // Lets Replace store a text of `length` characters (eight at most), and
+    // the zeros after it, as one aligned word at `word`; nullptr for none.
+    // One store: a process killed at any instruction leaves either the old
+    // digits or the new ones, never a mixture.
+    void StoreAsWord(std::uint64_t* word, std::size_t length) {
+        word_ = length <= sizeof(std::uint64_t) ? word : nullptr;
+        wordLength_ = length;
+    }
+
+private:
+    virtual void ReplaceOtherwise(const TraceText& content) = 0;
+
+    std::uint64_t* word_ = nullptr;
+    std::size_t wordLength_ = 0;
 };
 
 // The temporary directory; nothing when it cannot be determined or is no directory.

@@ -37,7 +37,8 @@ public:
     // fails, every checkpoint is written with pwrite.
     PosixTraceFile(int fd, std::size_t length, bool mappable) : fd_(fd), length_(length), mappable_(mappable) {}
 
-    void Replace(const TraceText& text) override {
+private:
+    void ReplaceOtherwise(const TraceText& text) override {
         const std::size_t size = text.size;
         if (page_ == nullptr && mappable_ && length_ > 0) Map();
         if (page_ == nullptr || size > length_) {
@@ -47,9 +48,9 @@ public:
         }
         if (size < length_) (void)::ftruncate(fd_, static_cast<off_t>(size));
         length_ = size;
+        if (page_ != nullptr) StoreAsWord(reinterpret_cast<std::uint64_t*>(page_), length_);
     }
 
-private:
     void Map() {
         mappable_ = false;  // one attempt per run
         void* mapped = ::mmap(nullptr, static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)), PROT_READ | PROT_WRITE,
@@ -57,9 +58,9 @@ private:
         if (mapped != MAP_FAILED) page_ = static_cast<char*>(mapped);
     }
 
-    // One aligned 8-byte store: a process killed at any instruction leaves
-    // either the old digits or the new ones, never a mixture. The zeros past
-    // the digits lie beyond the end of the file and are never read.
+    // As the stores Replace makes itself: one aligned word, or, for a text
+    // longer than a word, which no checkpoint is, a plain copy. The zeros
+    // past the digits lie beyond the end of the file and are never read.
     void Store(const TraceText& text) {
         if (text.size > sizeof(std::uint64_t)) {
             std::memcpy(page_, text.bytes, text.size);

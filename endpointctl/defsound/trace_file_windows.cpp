@@ -19,7 +19,7 @@ class WindowsTraceFile final : public TraceFile {
 public:
     WindowsTraceFile(HANDLE file, ULONGLONG length) : file_(file), length_(length) {}
 
-    void Replace(const TraceText& text) override {
+    void ReplaceOtherwise(const TraceText& text) override {
         const std::string_view content = text.View();
         // The offset is set apart rather than given in an OVERLAPPED: under
         // Wine that costs a round trip to its server on every write.
