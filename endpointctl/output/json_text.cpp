@@ -49,19 +49,22 @@ void EmitJsonStringLiteral(std::wstring_view value, Emit&& emit) {
 bool NeedsJsonEscape(std::wstring_view value) {
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // Four characters at a time where they are 32 bits wide (not on Windows).
-    // A negative one compares below the space and is sent the slow way,
-    // which tells it right.
+    // Eight, then four characters at a time where they are 32 bits wide (not
+    // on Windows). A negative one compares below the space and is sent the
+    // slow way, which tells it right.
     if constexpr (sizeof(wchar_t) == 4) {
         const __m128i space = _mm_set1_epi32(0x20);
         const __m128i quote = _mm_set1_epi32(L'"');
         const __m128i backslash = _mm_set1_epi32(L'\\');
-        for (; value.size() - i >= 4; i += 4) {
-            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data() + i));
-            const __m128i special = _mm_or_si128(_mm_cmplt_epi32(four, space),
-                                                 _mm_or_si128(_mm_cmpeq_epi32(four, quote), _mm_cmpeq_epi32(four, backslash)));
-            if (_mm_movemask_epi8(special) != 0) return true;
-        }
+        const auto special = [&](std::size_t at) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data() + at));
+            return _mm_or_si128(_mm_cmplt_epi32(four, space),
+                                _mm_or_si128(_mm_cmpeq_epi32(four, quote), _mm_cmpeq_epi32(four, backslash)));
+        };
+        for (; value.size() - i >= 8; i += 8)
+            if (_mm_movemask_epi8(_mm_or_si128(special(i), special(i + 4))) != 0) return true;
+        for (; value.size() - i >= 4; i += 4)
+            if (_mm_movemask_epi8(special(i)) != 0) return true;
     }
 #endif
     for (; i < value.size(); ++i) {

@@ -65,9 +65,10 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Formatter, OneValue, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-// Values are scanned for what needs escaping several characters at a time:
-// a character to escape is found at any place, and one beyond Unicode
-// (negative as a wchar_t) is written as it is.
+// Values are scanned for what needs escaping several characters at a time
+// (eight, then four, then one by one: fourteen take each way): a character to
+// escape is found at any place, and one beyond Unicode (negative as a
+// wchar_t) is written as it is.
 TEST(JsonStringValue, IsEscapedWhereverTheCharacterIs) {
     const struct {
         wchar_t character;
@@ -75,8 +76,8 @@ TEST(JsonStringValue, IsEscapedWhereverTheCharacterIs) {
     } cases[] = {{L'"', L"\\\""}, {L'\\', L"\\\\"}, {L'\n', L"\\n"}, {L'\x01', L"\\u0001"},
                  {L'\x1f', L"\\u001f"}, {L' ', L" "}, {static_cast<wchar_t>(-1), nullptr}};
     for (const auto& c : cases) {
-        for (std::size_t at = 0; at < 10; ++at) {
-            std::wstring value(10, L'x');
+        for (std::size_t at = 0; at < 14; ++at) {
+            std::wstring value(14, L'x');
             value[at] = c.character;
             const std::wstring kept = c.escaped != nullptr ? std::wstring(c.escaped) : std::wstring(1, c.character);
             CapturedOutput out;
@@ -86,7 +87,7 @@ TEST(JsonStringValue, IsEscapedWhereverTheCharacterIs) {
             formatter->WriteWideString(kColumn, value);
             formatter->EndDevice();
             formatter->EndOutput();
-            EXPECT_EQ(out.text, L"{\n    \"Name\" : \"" + std::wstring(at, L'x') + kept + std::wstring(9 - at, L'x') +
+            EXPECT_EQ(out.text, L"{\n    \"Name\" : \"" + std::wstring(at, L'x') + kept + std::wstring(13 - at, L'x') +
                                     L"\"\n}")
                 << static_cast<int>(c.character) << " at " << at;
         }
