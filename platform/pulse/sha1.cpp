@@ -18,6 +18,14 @@ std::uint32_t ReadBigEndian(const std::uint8_t* bytes) {
            std::uint32_t{bytes[3]};
 }
 
+// Written out byte by byte, in a pattern the compiler makes one store of.
+void WriteBigEndian(std::uint32_t value, std::uint8_t* bytes) {
+    bytes[0] = static_cast<std::uint8_t>(value >> 24);
+    bytes[1] = static_cast<std::uint8_t>(value >> 16);
+    bytes[2] = static_cast<std::uint8_t>(value >> 8);
+    bytes[3] = static_cast<std::uint8_t>(value);
+}
+
 #if defined(__SSE2__)
 inline __m128i RotateLeftOne(__m128i words) { return _mm_or_si128(_mm_slli_epi32(words, 1), _mm_srli_epi32(words, 31)); }
 #endif
@@ -114,15 +122,11 @@ Sha1Digest Sha1::Finish() {
         pendingSize_ = 0;
     }
     std::memset(pending_.data() + pendingSize_, 0, pending_.size() - 8 - pendingSize_);
-    for (int i = 0; i < 8; ++i) pending_[56 + i] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
+    WriteBigEndian(static_cast<std::uint32_t>(bits >> 32), pending_.data() + 56);
+    WriteBigEndian(static_cast<std::uint32_t>(bits), pending_.data() + 60);
     Compress(pending_.data());
     Sha1Digest digest;
-    for (std::size_t i = 0; i < state_.size(); ++i) {
-        digest[4 * i] = static_cast<std::uint8_t>(state_[i] >> 24);
-        digest[4 * i + 1] = static_cast<std::uint8_t>(state_[i] >> 16);
-        digest[4 * i + 2] = static_cast<std::uint8_t>(state_[i] >> 8);
-        digest[4 * i + 3] = static_cast<std::uint8_t>(state_[i]);
-    }
+    for (std::size_t i = 0; i < state_.size(); ++i) WriteBigEndian(state_[i], digest.data() + 4 * i);
     return digest;
 }
 
