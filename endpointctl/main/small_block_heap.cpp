@@ -1,5 +1,7 @@
 #include "main/small_block_heap.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <thread>
@@ -14,7 +16,7 @@ SmallBlockHeap::~SmallBlockHeap() {
     while (lastSlab_ != nullptr) {
         char* slab = lastSlab_;
         lastSlab_ = SlabBefore(slab);
-        std::free(slab);
+        ::munmap(slab, kSlabSize);
     }
 }
 
@@ -27,8 +29,9 @@ char* SmallBlockHeap::Carve(std::size_t sizeClass) noexcept {
     const std::size_t blockSize = kHeaderSize + sizeClass * kAlignment;
     if (static_cast<std::size_t>(slabEnd_ - slabNext_) < blockSize) {
         // The rest of the old slab, less than one block, is left unused.
-        char* slab = static_cast<char*>(std::malloc(kSlabSize));
-        if (slab == nullptr) return nullptr;
+        void* mapped = ::mmap(nullptr, kSlabSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) return nullptr;
+        char* slab = static_cast<char*>(mapped);
         SlabBefore(slab) = lastSlab_;
         lastSlab_ = slab;
         slabNext_ = slab + kAlignment;

@@ -67,7 +67,10 @@ private:
     // it, so the header stays as written when the block was first carved.
     static constexpr std::size_t kHeaderSize = kAlignment;
     static constexpr std::size_t kClassCount = kLargestSmallBlock / kAlignment;
-    static constexpr std::size_t kSlabSize = std::size_t{64} << 10;
+    // Slabs are mapped apart from the C library's heap, which then lays out
+    // the blocks libpulse asks of it as it would without this one; a slab's
+    // pages cost nothing until a block on them is first used.
+    static constexpr std::size_t kSlabSize = std::size_t{1} << 20;
 
     struct FreeBlock {
         FreeBlock* next;
