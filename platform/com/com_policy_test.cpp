@@ -46,7 +46,7 @@ TEST_F(ComStandIn, HookDecidesBeforeTheCall) {
             return std::nullopt;
         }
     } hook;
-    current->hook = &hook;
+    current->SetHook(&hook);
     Ref<IMMDeviceEnumerator> enumerator;
     ASSERT_EQ(CoCreateInstance(CoreAudio::kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL,
                                CoreAudio::kIidMMDeviceEnumerator, enumerator.Put()),
@@ -64,7 +64,7 @@ TEST_F(ComStandIn, HookDecidesBeforeTheCall) {
                                                    "IMMDeviceEnumerator::GetDefaultAudioEndpoint",
                                                    "CoCreateInstance(CPolicyConfigVista)",
                                                    "IPolicyConfigVista::SetDefaultEndpoint"}));
-    current->hook = nullptr;
+    current->SetHook(nullptr);
 }
 
 }  // namespace

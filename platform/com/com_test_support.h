@@ -41,7 +41,6 @@ struct TestSystem final : AudioSystem {
     HRESULT subscribeResult = S_OK;
     Snapshot snapshot;
     std::vector<std::wstring> changes;
-    const FaultHook* hook = nullptr;
     int reads = 0;
     int subscribes = 0;
     int liveSubscriptions = 0;
@@ -76,7 +75,7 @@ struct TestSystem final : AudioSystem {
         changes.push_back(L"mute " + std::wstring(id) + L" " + std::to_wstring(flow) + (muted ? L" 1" : L" 0"));
         return changeResult;
     }
-    const FaultHook* Faults() const override { return hook; }
+    void SetHook(const FaultHook* hook) { InjectFaults(hook); }
 };
 
 // What the next OpenAudioSystem answers: `openResult` when it failed, else `current`.

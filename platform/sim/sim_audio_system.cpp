@@ -42,7 +42,9 @@ platform::Endpoint ToPlatform(const Endpoint& endpoint) {
 class SimAudioSystem final : public platform::AudioSystem {
 public:
     explicit SimAudioSystem(std::shared_ptr<Machine> machine)
-        : machine_(std::move(machine)), path_(machine_->path), faults_(machine_, mutex_) {}
+        : machine_(std::move(machine)), path_(machine_->path), faults_(machine_, mutex_) {
+        InjectFaults(&faults_);
+    }
 
     // The file the machine was read from, as ENDPOINTCTL_SIM named it.
     const std::string& Path() const { return path_; }
@@ -160,7 +162,6 @@ public:
         return S_OK;
     }
 
-    const platform::FaultHook* Faults() const override { return &faults_; }
 
 private:
     // `use(machine, index)` under mutex_ for endpoint `id`, if it is there and

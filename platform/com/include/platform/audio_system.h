@@ -153,8 +153,16 @@ public:
         return E_NOTIMPL;
     }
 
-    // Faults to inject into the COM calls made over this system; none by default.
-    virtual const FaultHook* Faults() const { return nullptr; }
+    // Faults to inject into the COM calls made over this system; none by
+    // default. Every COM call asks, so the hook is kept here rather than
+    // found through a virtual call.
+    const FaultHook* Faults() const { return faultHook_; }
+
+protected:
+    void InjectFaults(const FaultHook* hook) { faultHook_ = hook; }
+
+private:
+    const FaultHook* faultHook_ = nullptr;
 };
 
 // Defined by the backend linked into the executable, one per program: the
