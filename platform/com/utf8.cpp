@@ -167,8 +167,7 @@ std::size_t NarrowAsciiBlocks(std::wstring_view text, char* to) {
             done += 16;
         }
         while (text.size() - done >= 8) {
-            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + done));
-            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + done + 4));
+            const __m128i first = load(done), second = load(done + 4);
             const __m128i beyond = _mm_and_si128(_mm_or_si128(first, second), high);
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(beyond, _mm_setzero_si128())) != 0xFFFF) break;
             const __m128i words = _mm_packs_epi32(first, second);
