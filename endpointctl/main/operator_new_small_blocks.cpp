@@ -2,7 +2,7 @@
 // SmallBlockHeap. Sanitizer and fuzz builds leave operator new to the
 // sanitizer, which must see every block.
 //
-// The array, sized and nothrow forms of the runtime call these two.
+// The array and nothrow forms of the runtime call these.
 #include <new>
 
 #include "main/small_block_heap.h"
