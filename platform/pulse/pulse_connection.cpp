@@ -45,6 +45,11 @@ void Request::Fail(std::string message) {
 
 void Request::FailWithServerError(const std::string& what) { Fail(what + ": " + ContextError(context_)); }
 
+bool Request::LookupFoundNothing() const {
+    const int error = pa_context_errno(context_);
+    return error == PA_ERR_NOENTITY || error == PA_ERR_INVALID;
+}
+
 Connection::Connection(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
 Connection::~Connection() {

@@ -40,6 +40,10 @@ public:
     void Fail(std::string message);
     // Fail with the context's last error: "<what>: <reason>".
     void FailWithServerError(const std::string& what);
+    // Whether a lookup by name or index that ended in an error simply found
+    // nothing: the server answered "no such entity", or "invalid" for a
+    // text it cannot take as a name.
+    bool LookupFoundNothing() const;
     bool Failed() const { return failed_; }
 
 private:

@@ -3,7 +3,6 @@
 #include <optional>
 #include <vector>
 
-#include <pulse/error.h>
 #include <pulse/introspect.h>
 
 #include "pulse_mapping.h"
@@ -32,21 +31,14 @@ void OnServerInfo(pa_context*, const pa_server_info* info, void* data) {
     if (info->default_source_name != nullptr) gathered->server.defaultSource = info->default_source_name;
 }
 
-// A lookup by name that the server answers with "no such entity" (or with
-// "invalid" for a text it cannot take as a name) simply found nothing.
-bool Missing(pa_context* context) {
-    const int error = pa_context_errno(context);
-    return error == PA_ERR_NOENTITY || error == PA_ERR_INVALID;
-}
-
 Endpoint FromServerInfo(const pa_sink_info& info) { return EndpointFromSink(info); }
 Endpoint FromServerInfo(const pa_source_info& info) { return EndpointFromSource(info); }
 
 template <EDataFlow kFlow, class Info>
-void OnEndpoint(pa_context* context, const Info* info, int last, void* data) {
+void OnEndpoint(pa_context*, const Info* info, int last, void* data) {
     auto* gathered = static_cast<Gathered*>(data);
     if (last < 0) {
-        if (Missing(context))
+        if (gathered->request->LookupFoundNothing())
             gathered->missing = true;
         else
             gathered->request->FailWithServerError(kFlow == eRender ? "the audio server did not list its sinks"

@@ -114,11 +114,9 @@ Stream FromStream(const Info& info, std::string_view kind, std::uint32_t endpoin
 // with "invalid" for a name it cannot take) found nothing: the endpoint has
 // gone since its stream was listed, or never had that name.
 template <class Info>
-void OnEndpoint(pa_context* context, const Info* info, int last, Listing& listing, ListedEndpoints& endpoints,
-                const char* what) {
+void OnEndpoint(const Info* info, int last, Listing& listing, ListedEndpoints& endpoints, const char* what) {
     if (last < 0) {
-        const int error = pa_context_errno(context);
-        if (error != PA_ERR_NOENTITY && error != PA_ERR_INVALID) listing.request->FailWithServerError(what);
+        if (!listing.request->LookupFoundNothing()) listing.request->FailWithServerError(what);
     } else if (last == 0 && info != nullptr && info->name != nullptr) {
         // pipewire-pulse answers a sink lookup for "X.monitor" with sink X.
         if (!listing.only.empty() && listing.only != info->name) return;
@@ -126,14 +124,14 @@ void OnEndpoint(pa_context* context, const Info* info, int last, Listing& listin
     }
 }
 
-void OnSink(pa_context* context, const pa_sink_info* info, int last, void* data) {
+void OnSink(pa_context*, const pa_sink_info* info, int last, void* data) {
     auto* listing = static_cast<Listing*>(data);
-    OnEndpoint(context, info, last, *listing, listing->sinks, "the audio server did not list its sinks");
+    OnEndpoint(info, last, *listing, listing->sinks, "the audio server did not list its sinks");
 }
 
-void OnSource(pa_context* context, const pa_source_info* info, int last, void* data) {
+void OnSource(pa_context*, const pa_source_info* info, int last, void* data) {
     auto* listing = static_cast<Listing*>(data);
-    OnEndpoint(context, info, last, *listing, listing->sources, "the audio server did not list its sources");
+    OnEndpoint(info, last, *listing, listing->sources, "the audio server did not list its sources");
 }
 
 // Asks for the endpoint `index` the first time a stream on it arrives,

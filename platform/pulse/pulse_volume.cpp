@@ -1,7 +1,6 @@
 #include "pulse_volume.h"
 
 #include <pulse/def.h>
-#include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/operation.h>
 #include <pulse/volume.h>
@@ -23,25 +22,24 @@ struct Lookup {
 
 // A name the server does not know, or cannot take as a name, is simply not
 // one of its devices; any other error is a failure.
-void Missing(pa_context* context, Lookup& lookup, const char* what) {
-    const int error = pa_context_errno(context);
-    if (error != PA_ERR_NOENTITY && error != PA_ERR_INVALID) lookup.request->FailWithServerError(what);
+void Missing(Lookup& lookup, const char* what) {
+    if (!lookup.request->LookupFoundNothing()) lookup.request->FailWithServerError(what);
 }
 
-void OnSink(pa_context* context, const pa_sink_info* info, int last, void* data) {
+void OnSink(pa_context*, const pa_sink_info* info, int last, void* data) {
     auto* lookup = static_cast<Lookup*>(data);
     if (last < 0) {
-        Missing(context, *lookup, "the audio server did not look up the sink");
+        Missing(*lookup, "the audio server did not look up the sink");
     } else if (last == 0 && info != nullptr) {
         lookup->found = true;
         lookup->volume = info->volume;
     }
 }
 
-void OnSource(pa_context* context, const pa_source_info* info, int last, void* data) {
+void OnSource(pa_context*, const pa_source_info* info, int last, void* data) {
     auto* lookup = static_cast<Lookup*>(data);
     if (last < 0) {
-        Missing(context, *lookup, "the audio server did not look up the source");
+        Missing(*lookup, "the audio server did not look up the source");
     } else if (last == 0 && info != nullptr) {
         lookup->found = true;
         lookup->volume = info->volume;
