@@ -3,8 +3,6 @@
 // layer needs no import library and the stand-in answers to the same ones.
 #pragma once
 
-#include <cstring>
-
 #include "core_audio/com_api.h"
 
 namespace CoreAudio {
@@ -48,11 +46,8 @@ inline constexpr PROPERTYKEY kPkeyAudioEndpointGuid = {
 inline constexpr PROPERTYKEY kPkeyDeviceClassIconPath = {
     {0x259ABFFC, 0x50A7, 0x47CE, {0xAF, 0x08, 0x68, 0xC9, 0xA7, 0xD7, 0x33, 0x66}}, 12};
 
-// The format IDs compared bytewise, as Windows compares GUIDs: two word
-// comparisons, where the stand-in's comparison goes field by field.
 inline bool SameKey(const PROPERTYKEY& a, const PROPERTYKEY& b) {
-    static_assert(sizeof(GUID) == 16, "a GUID without padding");
-    return a.pid == b.pid && std::memcmp(&a.fmtid, &b.fmtid, sizeof(GUID)) == 0;
+    return a.pid == b.pid && IsEqualGUID(a.fmtid, b.fmtid);
 }
 
 }  // namespace CoreAudio
