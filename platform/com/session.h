@@ -40,9 +40,7 @@ struct Session {
 
     // The fault to inject into `site`, if the system has a hook and it says so.
     std::optional<InjectedFault> Fault(const CallSite& site) const {
-        const FaultHook* hook = system->Faults();
-        if (hook == nullptr) return std::nullopt;
-        return hook->Before(site);
+        return FaultAt([&site]() -> const CallSite& { return site; });
     }
     // The same, with the site described only when there is a hook to ask:
     // every call of every object asks, and most systems have none.
