@@ -51,20 +51,21 @@ public:
     // before: where the file lets them, those are one store into mapped
     // memory, made here without a call.
     void Replace(const TraceText& content) {
-        if (content.size == wordLength_ && word_ != nullptr) {
-            std::uint64_t digits;
-            std::memcpy(&digits, content.bytes, sizeof digits);
-            __atomic_store_n(word_, digits, __ATOMIC_RELAXED);
-            return;
-        }
+        if (content.size == wordLength_ && word_ != nullptr) return StoreWord(word_, content);
         ReplaceOtherwise(content);
     }
 
 protected:
-    // Lets Replace store a text of `length` characters (eight at most), and
-    // the zeros after it, as one aligned word at `word`; nullptr for none.
-    // One store: a process killed at any instruction leaves either the old
-    // digits or the new ones, never a mixture.
+    // A text of eight characters at most, and the zeros after it, as one
+    // aligned store at `word`: a process killed at any instruction leaves
+    // either the old digits or the new ones, never a mixture.
+    static void StoreWord(std::uint64_t* word, const TraceText& content) {
+        std::uint64_t digits;
+        std::memcpy(&digits, content.bytes, sizeof digits);
+        __atomic_store_n(word, digits, __ATOMIC_RELAXED);
+    }
+    // Lets Replace store a text of `length` characters (eight at most) with
+    // StoreWord at `word`; nullptr for none.
     void StoreAsWord(std::uint64_t* word, std::size_t length) {
         word_ = length <= sizeof(std::uint64_t) ? word : nullptr;
         wordLength_ = length;

@@ -66,9 +66,7 @@ private:
             std::memcpy(page_, text.bytes, text.size);
             return;
         }
-        std::uint64_t word;
-        std::memcpy(&word, text.bytes, sizeof word);
-        __atomic_store_n(reinterpret_cast<std::uint64_t*>(page_), word, __ATOMIC_RELAXED);
+        StoreWord(reinterpret_cast<std::uint64_t*>(page_), text);
     }
 
     int fd_;

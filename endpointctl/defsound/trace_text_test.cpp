@@ -13,10 +13,11 @@ struct NumberCase {
     std::int32_t number;
 };
 
-// Each digit count of the counted-out range, its edges, and what lies beyond.
+// Each number of digits from one to five, with its edges, and the sign;
+// checkpoints are made this way when compiling and past the table at run time.
 const NumberCase kNumbers[] = {
     {"zero", 0},          {"one_digit", 7},      {"two_digits", 42},         {"three_digits", 999},
-    {"four_digits", 1000}, {"largest_counted", 9999}, {"five_digits", 10000}, {"negative", -5},
+    {"four_digits", 1000}, {"largest_four_digits", 9999}, {"five_digits", 10000}, {"negative", -5},
     {"smallest", std::numeric_limits<std::int32_t>::min()},
     {"largest", std::numeric_limits<std::int32_t>::max()},
 };
