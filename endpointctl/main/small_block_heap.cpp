@@ -39,7 +39,7 @@ char* SmallBlockHeap::Carve(std::size_t sizeClass) noexcept {
     }
     char* header = slabNext_;
     slabNext_ += blockSize;
-    *reinterpret_cast<std::size_t*>(header) = sizeClass;
+    ClassOf(header) = sizeClass;
     return header;
 }
 
@@ -47,7 +47,7 @@ void* SmallBlockHeap::AllocateLarge(std::size_t size) noexcept {
     if (size > SIZE_MAX - kHeaderSize) return nullptr;
     char* header = static_cast<char*>(std::malloc(kHeaderSize + size));
     if (header == nullptr) return nullptr;
-    *reinterpret_cast<std::size_t*>(header) = 0;
+    ClassOf(header) = 0;
     return header + kHeaderSize;
 }
 

@@ -51,7 +51,7 @@ public:
     void Free(void* block) noexcept {
         if (block == nullptr) return;
         char* header = static_cast<char*>(block) - kHeaderSize;
-        const std::size_t sizeClass = *reinterpret_cast<std::size_t*>(header);
+        const std::size_t sizeClass = ClassOf(header);
         if (sizeClass == 0) return FreeLarge(header);
         FreeBlock* freed = static_cast<FreeBlock*>(block);
         FreeBlock*& freeBlocks = freeBlocks_[sizeClass - 1];
@@ -66,6 +66,7 @@ private:
     // class, 0 for a block of the C library. A freed block's link lies past
     // it, so the header stays as written when the block was first carved.
     static constexpr std::size_t kHeaderSize = kAlignment;
+    static std::size_t& ClassOf(char* header) { return *reinterpret_cast<std::size_t*>(header); }
     static constexpr std::size_t kClassCount = kLargestSmallBlock / kAlignment;
     // Slabs are mapped apart from the C library's heap, which then lays out
     // the blocks libpulse asks of it as it would without this one; a slab's
