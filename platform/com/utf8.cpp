@@ -37,7 +37,7 @@ char* Put(char32_t c, char* to) {
 
 // Widens the ASCII at the start of `text` to `to`, in blocks of eight
 // bytes, and tells how many it took; 0 where that cannot be done fast.
-std::size_t WidenAsciiBlocks(std::string_view text, wchar_t* to) {
+std::size_t WidenAsciiBlocks([[maybe_unused]] std::string_view text, [[maybe_unused]] wchar_t* to) {
 #if defined(__SSE2__)
     if constexpr (sizeof(wchar_t) == 4) {
         const __m128i zero = _mm_setzero_si128();
@@ -53,8 +53,6 @@ std::size_t WidenAsciiBlocks(std::string_view text, wchar_t* to) {
         return done;
     }
 #endif
-    (void)text;
-    (void)to;
     return 0;
 }
 
@@ -150,7 +148,7 @@ namespace {
 // Narrows the ASCII at the start of `text` to `to`, in blocks of sixteen
 // characters and then of eight, and tells how many it took; 0 where that
 // cannot be done fast.
-std::size_t NarrowAsciiBlocks(std::wstring_view text, char* to) {
+std::size_t NarrowAsciiBlocks([[maybe_unused]] std::wstring_view text, [[maybe_unused]] char* to) {
 #if defined(__SSE2__)
     if constexpr (sizeof(wchar_t) == 4) {
         const __m128i high = _mm_set1_epi32(~0x7F);
@@ -177,8 +175,6 @@ std::size_t NarrowAsciiBlocks(std::wstring_view text, char* to) {
         return done;
     }
 #endif
-    (void)text;
-    (void)to;
     return 0;
 }
 
