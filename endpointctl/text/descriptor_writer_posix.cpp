@@ -105,11 +105,11 @@ DescriptorWriter::~DescriptorWriter() {
 }
 
 // A regular file or the null device takes what it is given without waiting.
-// A pipe is opened anew in non-blocking mode, which leaves the shared descriptor's mode
-// alone, so that large writes go out whole while the reader keeps up and a
-// full pipe answers EAGAIN rather than holding us. Anything else (a terminal,
-// a socket) is waited on before each write, of no more than the pipe's
-// atomic size, which a writable descriptor takes without waiting.
+// A pipe is opened anew in non-blocking mode, which leaves the shared
+// descriptor's mode alone, so that large writes go out whole while the reader
+// keeps up and a full pipe answers EAGAIN rather than holding us. Anything
+// else (a terminal, a socket) is waited on before each write, of no more than
+// the pipe's atomic size, which a writable descriptor takes without waiting.
 void DescriptorWriter::ChooseMode() {
     mode_ = Mode::WaitFirst;
     struct stat info {};

@@ -162,7 +162,6 @@ public:
         return S_OK;
     }
 
-
 private:
     // `use(machine, index)` under mutex_ for endpoint `id`, if it is there and
     // of `flow` (when one is given); else kNotFound.
